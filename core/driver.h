@@ -1,0 +1,25 @@
+// The simulation driver: the start of a run and the one-second tick.
+//
+// Each tick: clear the one-tick increments, execute the command word, run the 13 models in their fixed
+// order, then the driver's own rules (objective penalty, minimum core-flow line, tick counter, time and
+// score, end of an objective, turbine coast-down, tutorial highlighting, free snapshot slot), and sleep
+// one second while the user interface runs. A run ends on "End" or at the end of an objective.
+#pragma once
+
+#include "core/sim.h"
+#include "core/task.h"
+
+namespace oxa {
+
+Task<> RunSimulation(Sim& sim);
+
+// lblPosition: the selected rod's notch as two digits.
+void ShowSelectedRodPosition(Sim& sim);
+
+// Click of frmPanel.cmdExitSim and closing the panel: leave the run and show the next window.
+void LeaveRun(Sim& sim);
+
+// The procedures of the tick's model step in their order, by name (for tests that check the order).
+extern const char* const kModelOrder[13];
+
+}  // namespace oxa

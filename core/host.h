@@ -1,0 +1,52 @@
+// The effects the core asks of its surroundings that are not view state: sounds, window visibility
+// changes, message boxes, help topics and documents. The GUI implements it with Qt; the headless runner
+// and the tests use RecordingHost, which keeps a log.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace oxa {
+
+class Signal;
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // The system beep.
+  virtual void Beep() = 0;
+  // A window was shown, hidden, loaded or unloaded ("frmPanel"). The view state already holds the
+  // window's visibility when this is called.
+  virtual void WindowShown(std::string_view window) = 0;
+  virtual void WindowHidden(std::string_view window) = 0;
+  virtual void WindowLoaded(std::string_view window) = 0;
+  virtual void WindowUnloaded(std::string_view window) = 0;
+  // A modal message box with an OK button; `closed` is set when the user has dismissed it.
+  virtual void MessageBox(std::string_view text, Signal& closed) = 0;
+  // Help: show `topic` in the help window type `helpWindow`, or close every help window.
+  virtual void ShowHelpTopic(std::string_view topic, std::string_view helpWindow) = 0;
+  virtual void CloseHelp() = 0;
+  // Open a document or web page by its key.
+  virtual void OpenDocument(std::string_view key) = 0;
+};
+
+// Records every effect as a line of text ("beep", "show frmPanel", ...). Message boxes are dismissed at
+// once.
+class RecordingHost final : public Host {
+ public:
+  void Beep() override;
+  void WindowShown(std::string_view window) override;
+  void WindowHidden(std::string_view window) override;
+  void WindowLoaded(std::string_view window) override;
+  void WindowUnloaded(std::string_view window) override;
+  void MessageBox(std::string_view text, Signal& closed) override;
+  void ShowHelpTopic(std::string_view topic, std::string_view helpWindow) override;
+  void CloseHelp() override;
+  void OpenDocument(std::string_view key) override;
+
+  int beeps = 0;
+  std::vector<std::string> log;
+};
+
+}  // namespace oxa

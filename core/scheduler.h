@@ -1,0 +1,150 @@
+// The scheduler: one thread, one stack of activities, a clock that is real in the GUI and virtual in
+// tests and the headless runner.
+//
+// An activity is a root coroutine: a run of the driver, or a button handler that waits (an MSIV stroke,
+// the turbine run-up). Activities stack like nested calls: a handler started while the driver sleeps
+// between ticks goes on top of it, and only the top activity may continue. So a tick lasts at least its
+// second, a handler that waits lengthens it, and a modal sequence suspends the tick until it returns,
+// without any nested event loop.
+//
+// User-interface events (clicks, script actions) are queued with Post and run whenever every activity
+// is suspended: between ticks and inside every wait. An event handler runs to completion at once; one
+// that needs to wait starts an activity with Spawn.
+//
+// RunReady() does all the work that is due now and returns. The GUI calls it from its event loop and
+// arms a timer for NextDeadline(); the headless runner advances a VirtualClock to NextDeadline() and
+// calls it again, so a nine-hour run takes well under a second.
+#pragma once
+
+#include <coroutine>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/task.h"
+
+namespace oxa {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Simulated seconds since the clock started; never runs backwards.
+  virtual double Now() const = 0;
+  // Time of day in seconds since midnight, 0 <= t < 86400, for alarm stamps and random seeds.
+  virtual double TimeOfDay() const = 0;
+};
+
+// Virtual time: stands still until advanced.
+class VirtualClock final : public Clock {
+ public:
+  explicit VirtualClock(double startTimeOfDaySeconds = 12 * 3600.0) : startTimeOfDay_(startTimeOfDaySeconds) {}
+  double Now() const override { return now_; }
+  double TimeOfDay() const override;
+  void AdvanceTo(double seconds) {
+    if (seconds > now_) now_ = seconds;
+  }
+
+ private:
+  double now_ = 0.0;
+  double startTimeOfDay_;
+};
+
+// Wall-clock time scaled by a speed factor that can be paused; the simulated time is what the
+// scheduler waits on, the time of day is the computer's.
+class ScaledRealClock final : public Clock {
+ public:
+  static constexpr double kMinSpeed = 0.25;
+  static constexpr double kMaxSpeed = 50.0;
+
+  ScaledRealClock();
+  double Now() const override;
+  double TimeOfDay() const override;
+  // Clamped to kMinSpeed..kMaxSpeed. Simulated time stays continuous across the change.
+  void SetSpeed(double factor);
+  double Speed() const { return speed_; }
+  void SetPaused(bool paused);
+  bool Paused() const { return paused_; }
+  // Wall seconds until the simulated clock reaches `simSeconds`; infinity while paused.
+  double WallSecondsUntil(double simSeconds) const;
+
+ private:
+  double WallNow() const;
+  double baseSim_ = 0.0;   // simulated time at baseWall_
+  double baseWall_ = 0.0;  // wall seconds of the last rebase
+  double speed_ = 1.0;
+  bool paused_ = false;
+};
+
+// A one-shot flag an activity can wait for (a modal window closing).
+class Signal {
+ public:
+  void Set() { set_ = true; }
+  void Reset() { set_ = false; }
+  bool IsSet() const { return set_; }
+
+ private:
+  bool set_ = false;
+};
+
+class Scheduler {
+ public:
+  explicit Scheduler(Clock& clock) : clock_(clock) {}
+  ~Scheduler();
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
+
+  Clock& GetClock() const { return clock_; }
+  double Now() const { return clock_.Now(); }
+
+  struct WaitAwaiter {
+    Scheduler* scheduler;
+    double deadline;
+    Signal* signal;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting) { scheduler->Suspend(waiting, deadline, signal); }
+    void await_resume() const noexcept {}
+  };
+  // Suspends the current activity for `seconds` of simulated time; pending events run meanwhile.
+  WaitAwaiter Sleep(double seconds) { return {this, clock_.Now() + seconds, nullptr}; }
+  // Lets every pending event run, then continues.
+  WaitAwaiter Yield() { return {this, clock_.Now(), nullptr}; }
+  // Suspends the current activity until `signal` is set.
+  WaitAwaiter WaitFor(Signal& signal) { return {this, 0.0, &signal}; }
+
+  // Starts `task` as a new activity on top of the stack and runs it up to its first wait.
+  void Spawn(Task<> task);
+  // Queues a user-interface event.
+  void Post(std::function<void()> event) { events_.push_back(std::move(event)); }
+  // Runs queued events and resumes the top activity while it is due. Not re-entrant: a call made while
+  // it is already running returns at once.
+  void RunReady();
+
+  bool HasActivities() const { return !frames_.empty(); }
+  bool HasPendingEvents() const { return !events_.empty(); }
+  std::size_t Depth() const { return frames_.size(); }
+  // When the top activity waits for time: its deadline. Empty when there is none or it waits for a signal.
+  std::optional<double> NextDeadline() const;
+  bool TopWaitsForSignal() const;
+  // Destroys every activity without resuming it.
+  void Clear();
+
+ private:
+  struct Frame {
+    Task<> root;
+    std::coroutine_handle<> waiter;  // innermost coroutine to resume, empty while running
+    double deadline = 0.0;
+    Signal* signal = nullptr;
+  };
+  void Suspend(std::coroutine_handle<> waiting, double deadline, Signal* signal);
+  void RemoveFinished();
+
+  Clock& clock_;
+  std::vector<std::unique_ptr<Frame>> frames_;
+  std::deque<std::function<void()>> events_;
+  Frame* current_ = nullptr;
+  bool running_ = false;
+};
+
+}  // namespace oxa

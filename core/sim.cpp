@@ -1,0 +1,69 @@
+#include "core/sim.h"
+
+#include "core/actions.h"
+#include "core/format.h"
+
+namespace oxa {
+
+Sim::Sim(Clock& clock, Host& hostRef) : scheduler(clock), host(hostRef) {}
+
+Sim::~Sim() { scheduler.Clear(); }
+
+Scheduler::WaitAwaiter WaitSeconds(Sim& sim, double seconds) {
+  sim.state.WaitUntil = sim.scheduler.Now() + seconds;
+  return sim.scheduler.Sleep(seconds);
+}
+
+void Beep(Sim& sim) {
+  ++sim.beepCount;
+  sim.host.Beep();
+}
+
+std::string TimeOfDay(const Sim& sim) { return TimeOfDayText(sim.scheduler.GetClock().TimeOfDay()); }
+
+void ReseedFromClock(Sim& sim) { sim.rng.Reseed(sim.scheduler.GetClock().TimeOfDay()); }
+
+void PostCommand(Sim& sim, std::string_view word) {
+  if (sim.state.PendingCommand == "End") return;
+  sim.state.PendingCommand = std::string(word);
+}
+
+void ClearCommand(Sim& sim) {
+  if (sim.state.PendingCommand != "End") sim.state.PendingCommand.clear();
+}
+
+void ShowWindow(Sim& sim, std::string_view window) {
+  sim.view[window].visible = true;
+  sim.host.WindowShown(window);
+}
+void HideWindow(Sim& sim, std::string_view window) {
+  sim.view[window].visible = false;
+  sim.host.WindowHidden(window);
+}
+void LoadWindow(Sim& sim, std::string_view window) { sim.host.WindowLoaded(window); }
+void UnloadWindow(Sim& sim, std::string_view window) {
+  sim.view[window].visible = false;
+  sim.view.ResetWindow(window);
+  sim.host.WindowUnloaded(window);
+}
+
+ActionRegistry::ActionRegistry() {
+  RegisterEntryPointActions(*this);
+  RegisterPanelActions(*this);
+  RegisterReactorPanelActions(*this);
+  RegisterRodSelectActions(*this);
+  RegisterTurbineActions(*this);
+  RegisterECCSActions(*this);
+}
+
+const ControlActions* ActionRegistry::Find(std::string_view control) const {
+  auto it = table_.find(control);
+  return it == table_.end() ? nullptr : &it->second;
+}
+
+const ActionRegistry& Actions() {
+  static const ActionRegistry registry;
+  return registry;
+}
+
+}  // namespace oxa

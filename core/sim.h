@@ -1,0 +1,82 @@
+// One simulator: the plant state record, the view state, the scheduler, the random numbers and the
+// host that carries out effects. Every model procedure takes it by reference; tests make fresh ones.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/host.h"
+#include "core/plant_state.h"
+#include "core/rng.h"
+#include "core/scheduler.h"
+#include "core/view_state.h"
+
+namespace oxa {
+
+class Sim {
+ public:
+  Sim(Clock& clock, Host& host);
+  ~Sim();
+  Sim(const Sim&) = delete;
+  Sim& operator=(const Sim&) = delete;
+
+  PlantState state;
+  ViewState view;
+  Scheduler scheduler;
+  Host& host;
+  Rng rng;
+
+  // Folder of the data files (snapshot slots, documents).
+  std::filesystem::path dataDir = "Data";
+
+  // Hooks for the headless runner and tests.
+  std::function<void()> onTickCompleted;  // after every completed tick of the driver
+  std::function<bool()> stopRequested;    // checked at the top of every tick; true ends the run
+  std::string endReason;                  // why the last run ended
+  std::function<void(const char*)> onModelCall;  // before each model procedure of a tick, by name
+
+  // Beeps counted over the life of the simulator.
+  int beepCount = 0;
+  // Ticks completed over the life of the simulator (not reset by a new run).
+  long long ticksCompleted = 0;
+  // Runs of the driver active right now (a lesson restart nests one run in another).
+  int activeRuns = 0;
+  // The custom IC window has read the ten slot files.
+  bool customICLoaded = false;
+};
+
+// ---- Helpers shared by every model and handler ----
+
+// Waits `seconds` of simulated time while the user interface stays alive: WaitSeconds.
+Scheduler::WaitAwaiter WaitSeconds(Sim& sim, double seconds);
+
+// The system beep.
+void Beep(Sim& sim);
+
+// The current time of day as the alarm list and the clock show it.
+std::string TimeOfDay(const Sim& sim);
+
+// Reseeds the random numbers from the clock, as the models that draw random numbers do.
+void ReseedFromClock(Sim& sim);
+
+// Posts a command word for the next tick. Once "End" is posted the run is leaving, and nothing but the
+// start of a new run replaces it, so a command posted after QUIT cannot keep the run alive.
+void PostCommand(Sim& sim, std::string_view word);
+// Clears the command word unless it is "End".
+void ClearCommand(Sim& sim);
+
+// Window effects: update the view state's visibility and tell the host.
+void ShowWindow(Sim& sim, std::string_view window);
+void HideWindow(Sim& sim, std::string_view window);
+void LoadWindow(Sim& sim, std::string_view window);
+void UnloadWindow(Sim& sim, std::string_view window);
+
+// Shorthands for the view state.
+inline Control& Ctl(Sim& sim, std::string_view name) { return sim.view[name]; }
+inline void SetCaption(Sim& sim, std::string_view name, std::string text) { sim.view[name].caption = std::move(text); }
+inline void SetBackColor(Sim& sim, std::string_view name, Color color) { sim.view[name].backColor = color; }
+inline void SetVisible(Sim& sim, std::string_view name, bool visible) { sim.view[name].visible = visible; }
+
+}  // namespace oxa

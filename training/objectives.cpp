@@ -1,0 +1,43 @@
+#include "training/objectives.h"
+
+#include <cmath>
+#include <string>
+
+namespace oxa {
+
+namespace {
+// A value 0..9 reads " 0d"; a larger one a blank and its digits (the sign position of a positive
+// number); hours of ten or more get one blank more.
+std::string ClockText(double value, bool hours) {
+  const long whole = static_cast<long>(value);
+  if (whole >= 0 && whole <= 9) return " 0" + std::to_string(whole);
+  std::string text = " " + std::to_string(whole);
+  if (hours && whole >= 10) text = " " + text;
+  return text;
+}
+}  // namespace
+
+void FormatClockFrom(PlantState& s, double seconds) {
+  const double t = std::floor(seconds);
+  s.ClockHours = t >= 3600 ? static_cast<int>(std::floor(t / 3600)) : 0;
+  s.ClockMinutes = static_cast<int>(std::floor(60 * (t / 3600 - s.ClockHours)));
+  s.ClockSeconds = static_cast<int>(t - 3600 * s.ClockHours - 60 * s.ClockMinutes);
+  if (s.ClockSeconds == 60) {
+    s.ClockMinutes = static_cast<int>(s.ClockMinutes) + 1;
+    s.ClockSeconds = 0;
+    if (s.ClockMinutes == 60) {
+      s.ClockHours = static_cast<int>(s.ClockHours) + 1;
+      s.ClockMinutes = 0;
+    }
+  }
+  s.ClockHoursText = ClockText(s.ClockHours, true);
+  s.ClockMinutesText = ClockText(s.ClockMinutes, false);
+  s.ClockSecondsText = ClockText(s.ClockSeconds, false);
+}
+
+void FormatObjectiveClock(Sim& sim) { FormatClockFrom(sim.state, sim.state.TickCount); }
+
+// The score screen's result comes with the examination scoring.
+void LoadScoreScreen(Sim& /*sim*/) {}
+
+}  // namespace oxa
