@@ -96,6 +96,7 @@ Status ParseScript(std::istream& in, std::vector<ScriptAction>& out) {
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // a script saved with CRLF line ends
     if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
     std::istringstream words(line);
     std::string when;
@@ -167,7 +168,7 @@ HeadlessRunner::HeadlessRunner(RunOptions options)
 void HeadlessRunner::Dispatch(const ScriptAction& action) {
   sim_.scheduler.Post([this, action] {
     if (action.verb == "post") {
-      sim_.state.PendingCommand = action.target;
+      PostCommand(sim_, action.target);  // like a button: a posted "End" stays
       return;
     }
     std::string control = action.target;
@@ -282,6 +283,8 @@ Status HeadlessRunner::Run() {
   } catch (const std::exception& e) {
     return Status::Error(std::string("the run failed: ") + e.what());
   }
+  // A custom IC whose slot cannot be read starts no run: the run asked for did not happen.
+  if (sim_.endReason.starts_with(kCustomICNotLoaded)) return Status::Error(sim_.endReason);
   if (sim_.endReason.empty()) sim_.endReason = "run ended";
   return Status::Ok();
 }

@@ -51,6 +51,15 @@ std::string NumberText(double value) {
   const double magnitude = std::fabs(value);
   if (magnitude >= 1e-5 && magnitude < 1e15) {
     std::string text = Printf("%.15g", value);
+    const auto e = text.find('e');
+    if (e == std::string::npos) return text;
+    // %g writes 1e-5 .. 1e-4 as "5e-05": the same 15 significant digits in fixed notation instead.
+    const int decimals = 14 - std::atoi(text.c_str() + e + 1);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    text = buffer;
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
     return text;
   }
   std::string text = Printf("%.14E", value);  // d.ddddddddddddddE+xx
@@ -63,8 +72,9 @@ std::string NumberText(double value) {
 }
 
 std::string TwoDigits(int value) {
-  if (value > 9 || value < 0) return std::to_string(value);
-  return "0" + std::to_string(value);
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, value >= 0 ? "%02d" : "%d", value);
+  return buffer;
 }
 
 std::string TimeOfDayText(double secondsSinceMidnight) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "core/actions.h"
 #include "core/core_map.h"
@@ -173,7 +174,7 @@ Task<> StartCustom(Sim& sim) {
   // 2. The snapshot. A slot that cannot be read is reported and no run starts.
   const Status status = LoadCustomIC(sim);
   if (!status.ok) {
-    sim.endReason = "custom IC not loaded: " + status.message;
+    sim.endReason = std::string(kCustomICNotLoaded) + ": " + status.message;
     Signal closed;
     sim.host.MessageBox("Custom IC " + std::to_string(static_cast<int>(s.CustomICSlot)) +
                             " could not be loaded: " + status.message,

@@ -3,11 +3,15 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "core/sim.h"
 #include "core/task.h"
 
 namespace oxa {
+
+// Start of Sim::endReason when the slot of a custom IC could not be read and no run started.
+inline constexpr std::string_view kCustomICNotLoaded = "custom IC not loaded";
 
 // Sets up the state of IC ICNumber (1..6 built in, 7 custom) and runs the driver; returns when the run
 // has ended. Any other ICNumber does nothing after the rod identifiers are set.

@@ -1,8 +1,195 @@
+// Steam and water side of the vessel: steam demand, generator load and bypass; feedwater level
+// control, emergency injection, steam flow, vessel inventory and level, and their indications.
+//
+// Units: flows in lb/s (indicators in Mlb/hr, 1 Mlb/hr = 278 lb/s), inventory in lb (505000 at the normal
+// level), level in inches, PressureError in percent steam demand, BypassDemand in steps of 4 percent
+// valve opening, GeneratorLoad in MWe.
+//
+// UpdateSteamDemand (after UpdateReactivity) reads RPVPressure of this tick, MSIVClosed, LoadSet and
+// GeneratorBreakerClosed; writes PressureError, GeneratorLoad, BypassDemand and the objective Score.
+// UpdateLevelAndFeedwater (next) also reads ReactorPower (previous tick), the emergency-cooling state
+// and the lblSteamFlow caption left by the previous tick; writes LevelError, FeedwaterFlow, SteamFlow,
+// RPVWaterMass, RPVLevel, the indicated flows, the level, flow, bypass and feed-pump indications and the
+// level bar.
+//
+// Invariants: BypassDemand >= 0 after UpdateSteamDemand; 10 <= RPVLevel <= 220 and whole after
+// UpdateLevelAndFeedwater (the inventory itself is not limited).
 #include "physics/feedwater.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/format.h"
 
 namespace oxa {
 
-void UpdateSteamDemand(Sim&) {}
-void UpdateLevelAndFeedwater(Sim&) {}
+namespace {
+
+constexpr double kLbPerSecondPerMlbHr = 278;
+constexpr double kFeedPumpCapacity = 2330;  // lb/s per feed pump
+
+// The narrow-range level bar: water (shaRPVLevelBottom) below the space above it (shaRPVLevelTop), a
+// scale of 160..220 inches over 0.854 of the frame height starting 0.07 of it from the top.
+void DrawLevelBar(Sim& sim, double levelInches) {
+  const double frameHeight = Ctl(sim, "frmPanel.fraRPVLevelNR").height;
+  const double scaleTop = 0.07 * frameHeight;
+  const double scaleHeight = 0.854 * frameHeight;
+  Control& top = Ctl(sim, "frmPanel.shaRPVLevelTop");
+  Control& bottom = Ctl(sim, "frmPanel.shaRPVLevelBottom");
+  if (levelInches <= 160) {
+    bottom.visible = false;
+    top.visible = true;
+    top.top = scaleTop;
+    top.height = scaleHeight;
+  } else if (levelInches >= 220) {
+    top.visible = false;
+    bottom.visible = true;
+    bottom.top = scaleTop;
+    bottom.height = scaleHeight;
+  } else {
+    const double waterHeight = (levelInches - 160) / 60 * scaleHeight;
+    bottom.visible = true;
+    top.visible = true;
+    bottom.height = waterHeight;
+    bottom.top = scaleTop + scaleHeight - waterHeight;
+    top.height = scaleHeight - waterHeight;
+    top.top = scaleTop;
+  }
+}
+
+}  // namespace
+
+void UpdateSteamDemand(Sim& sim) {
+  PlantState& s = sim.state;
+  const double loadSet = s.LoadSet;
+  const bool breakerClosed = s.GeneratorBreakerClosed == 1;
+
+  // 1. Steam demand from the pressure error; none with the steam lines isolated.
+  if (s.MSIVClosed == 0) {
+    s.PressureError = (s.RPVPressure - 920) * 1.176;
+  } else {
+    s.PressureError = 0;
+  }
+  const double demand = s.PressureError;
+
+  // 2. Generator load, limited by the load set (rounded half to even on the store).
+  if (breakerClosed) {
+    s.GeneratorLoad = demand < loadSet ? 11.5 * demand : 11.5 * loadSet;
+  } else {
+    s.GeneratorLoad = 0;
+  }
+
+  // 3. The rest of the demand goes to the bypass valves (rounded half to even on the store).
+  double bypass = breakerClosed ? demand - s.GeneratorLoad / 11.5 : demand;
+  if (s.RecircLoadFollow == 1 && demand > loadSet) bypass -= 4;
+  s.BypassDemand = bypass;
+
+  // 4. Objective penalty for loading the bypass while on line.
+  if (s.ObjectiveNumber > 0 && s.GeneratorLoad > 150 && s.BypassDemand > 0) {
+    s.Score = s.Score - 1;
+    Beep(sim);
+  }
+
+  // 5. No negative opening.
+  if (s.BypassDemand < 0) s.BypassDemand = 0;
+}
+
+void UpdateLevelAndFeedwater(Sim& sim) {
+  PlantState& s = sim.state;
+  const double pressure = s.RPVPressure;
+  const double power = s.ReactorPower;
+  const double demand = s.PressureError;
+  const bool scrammed = s.ScramActive == 1;
+  const bool msivOpen = s.MSIVClosed == 0;
+  const int accident = s.AccidentType;
+  const int pumps = s.FeedPumpsRunning;
+  const int tick = s.TickCount;
+  const int initiation = s.ECCSInitiationTime;
+  const bool hpciInjecting = s.HPCIRunning == 1 && tick > initiation + 10;
+  const bool rcicInjecting = s.RCICRunning == 1 && tick > initiation + 5;
+  double feed = s.FeedwaterFlow;
+  double steam = s.SteamFlow;
+
+  // 1. Water missing against the set point (lb).
+  s.LevelError = 2589 * s.LevelSetpoint - s.RPVWaterMass;
+
+  // 2. Level controller (previous steam flow) and the first emergency injection set.
+  feed = feed + s.LevelError / 200 + (steam - feed) / 20;
+  if (hpciInjecting) feed += 26000;
+  if (rcicInjecting) feed += 5500;
+  if (s.LPCIInitiated == 1 && pressure < 465) feed += 55000;
+  if (s.CoreSprayInitiated == 1 && pressure < 465) feed += 180;
+
+  // 3. Feed pump capacity; with no pump and no accident there is no limit.
+  if (feed > kFeedPumpCapacity * pumps && (pumps > 0 || accident != 0)) feed = kFeedPumpCapacity * pumps;
+
+  // 4. Second emergency injection set, beyond the pump limit.
+  if (hpciInjecting) feed += 11000;
+  if (rcicInjecting) feed += 3700;
+  if (s.LPCIInitiated == 1 && pressure < 450) feed += 50000;
+  if (s.CoreSprayInitiated == 1 && pressure < 450) feed += 180;
+
+  // 5. Steam flow from power, plus the demand after a scram at high pressure.
+  steam = 39 * power;
+  if (scrammed && pressure > 920) steam += 39 * demand;
+
+  // 6. Post-scram make-up with no feed pump.
+  if (scrammed && pressure > 920 && accident == 0 && pumps == 0) feed = feed + 1.15 * steam;
+
+  // 7. Loss of feed. The steam flow indication is read back from the panel as the previous tick left it
+  // (on the first tick of a run, as the previous run left it: the panel outlives a run), so a flow too
+  // small to show, "0.0", never counts as steam flow.
+  if (Ctl(sim, "frmPanel.lblSteamFlow").caption != "0.0" && power > 3 && pumps == 0) feed = 0;
+
+  // 8. Steam isolation.
+  if (!msivOpen || (scrammed && s.BypassDemand == 0) || steam < 0) steam = 0;
+
+  // 9. Inventory and the break flows.
+  double mass = s.RPVWaterMass + feed - steam;
+  if (accident == 1) mass -= 4900;
+  if (accident == 2) mass -= 40000;
+  if (accident == 3 && pressure > 50) mass -= 3000;
+  s.RPVWaterMass = mass;
+
+  // 10. Level in whole inches.
+  double level = std::floor(195 * mass / 504000);
+
+  // 11. Feedwater stops after the inventory step, so the next controller step starts from 0.
+  if (!msivOpen || (s.TurbineTripped == 1 && accident == 0 && scrammed)) feed = 0;
+  s.FeedwaterFlow = feed;
+  s.SteamFlow = steam;
+
+  // 12. Level limited to the wide range.
+  if (level < 10) level = 10;
+  if (level > 220) level = 220;
+  s.RPVLevel = level;
+  SetCaption(sim, "frmPanel.lblRPVLevelWR", IntText(level));
+
+  // 13. Steam flow indication, limited to the bypass capacity off line.
+  s.SteamFlowIndicated = steam / kLbPerSecondPerMlbHr;
+  if (s.SteamFlowIndicated > 3.8 && s.GeneratorBreakerClosed == 0 && s.BypassDemand > 25) {
+    s.SteamFlowIndicated = 3.8;
+  }
+  SetCaption(sim, "frmPanel.lblSteamFlow",
+             s.SteamFlowIndicated >= 0 && demand > 0 ? FormatFixed1(s.SteamFlowIndicated) : "0.0");
+
+  // 14. Feedwater flow indication, offset by 0.3 Mlb/hr.
+  s.FeedwaterFlowIndicated = pumps >= 1 && demand > 0 ? feed / kLbPerSecondPerMlbHr : 0.0;
+  SetCaption(sim, "frmPanel.lblFeedFlow",
+             s.FeedwaterFlowIndicated >= 0.3 ? FormatFixed1(s.FeedwaterFlowIndicated - 0.3) : "0.0");
+
+  // 15. Bypass valve position in percent.
+  const int bypassDemand = s.BypassDemand;
+  std::string bypassText = "0";
+  if (msivOpen && bypassDemand >= 1 && bypassDemand <= 25) bypassText = std::to_string(4 * bypassDemand);
+  if (msivOpen && bypassDemand > 25) bypassText = "100";
+  SetCaption(sim, "frmPanel.lblBypassPos", bypassText);
+
+  // 16. Feed pump count; otherwise the panel keeps the count it shows.
+  if (accident != 0 || pumps == 0) SetCaption(sim, "frmPanel.lblFeedPumps", "0");
+
+  // 17. Level bar.
+  DrawLevelBar(sim, level);
+}
 
 }  // namespace oxa

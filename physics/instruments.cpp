@@ -1,15 +1,176 @@
+// Nuclear instruments, all derived from ReactorPower (percent): the source range monitor (counts per
+// second, detector drive 0 = fully in .. 100 = fully out in steps of 4), the intermediate range monitor
+// (ranges 1..10, scale 0..40 on odd and 0..125 on even ranges), the average power range monitor (percent)
+// and the period meter (s).
+//
+// Each reading has a label and a horizontal bar of two adjoining shapes in its frame (fraSRM, fraIRM,
+// fraAPRM, all of width W twips): the left shape is the reading, the right one the rest of the scale,
+// together 0.934 x W wide from 0.032 x W.
+//
+// UpdateSRM and UpdateIRM run in the tick after the power update and at once from the detector and
+// range buttons; UpdateAPRM runs inside UpdateReactorPower and ShowPeriod at the end of
+// ComputeReactorPeriod. They write SRMCountRate, SRMDetectorPosition, IRMRange, IRMReading, APRMPower and
+// the labels and bars.
+//
+// Invariants: a shown SRM rate is 1..1e6; 0 <= IRMReading <= full scale; APRMPower is 0 below 1 percent.
 #include "physics/instruments.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/format.h"
 
 namespace oxa {
 
-void UpdateSRM(Sim&) {}
-void UpdateIRM(Sim&) {}
-void SRMDetectorWithdraw(Sim&) {}
-void SRMDetectorInsert(Sim&) {}
-void IRMRangeUp(Sim&) {}
-void IRMRangeDown(Sim&) {}
-void UpdateAPRM(Sim&) {}
-void ShowPeriod(Sim&) {}
-void DrawBar(Sim&, std::string_view, std::string_view, double, double, double, double) {}
+namespace {
+
+constexpr double kSRMLimit = 1e6;  // counts per second, top of the logarithmic scale
+constexpr double kAPRMFullScale = 125;
+
+double BarFrameWidth(Sim& sim, std::string_view frame) {
+  return Ctl(sim, frame).width;
+}
+
+}  // namespace
+
+void DrawBar(Sim& sim, std::string_view leftShape, std::string_view rightShape, double frameWidth,
+             double value, double fullScale, double fraction) {
+  const double scaleLeft = 0.032 * frameWidth;
+  const double scaleWidth = 0.934 * frameWidth;
+  Control& left = Ctl(sim, leftShape);
+  Control& right = Ctl(sim, rightShape);
+  if (value <= 0) {
+    // Empty: the rest of the scale only.
+    left.visible = false;
+    right.visible = true;
+    right.left = scaleLeft;
+    right.width = scaleWidth;
+  } else if (value >= fullScale) {
+    // Full: the reading only.
+    right.visible = false;
+    left.visible = true;
+    left.left = scaleLeft;
+    left.width = scaleWidth;
+  } else {
+    // Part way: the reading, then the rest of the scale where it ends.
+    left.visible = true;
+    right.visible = true;
+    left.left = scaleLeft;
+    left.width = scaleWidth * fraction;
+    right.left = scaleLeft + left.width;
+    right.width = scaleWidth - left.width;
+  }
+}
+
+void UpdateSRM(Sim& sim) {
+  PlantState& s = sim.state;
+
+  // 1. Count rate; a withdrawn detector sees 1501 times fewer counts.
+  double rate = 9e8 * s.ReactorPower / (15 * s.SRMDetectorPosition + 1);
+  s.SRMCountRate = rate;
+
+  // 2. Below one count per second the indication is not refreshed (the low rate stays stored).
+  if (rate < 1) return;
+
+  // 3. Top of the scale.
+  if (rate > kSRMLimit) {
+    rate = kSRMLimit;
+    s.SRMCountRate = rate;
+  }
+
+  // 4. Label: scientific above 1000 counts per second, else whole counts.
+  SetCaption(sim, "frmPanel.lblSRM", rate > 1000 ? FormatScientific(rate) : IntText(rate));
+
+  // 5. Logarithmic bar from 1 to 1e6 counts per second.
+  DrawBar(sim, "frmPanel.shaSRMLeft", "frmPanel.shaSRMRight", BarFrameWidth(sim, "frmPanel.fraSRM"), rate,
+          kSRMLimit, std::log10(rate) / 6);
+}
+
+void SRMDetectorWithdraw(Sim& sim) {
+  PlantState& s = sim.state;
+  if (s.SRMDetectorPosition >= 100) return;
+  s.SRMDetectorPosition = s.SRMDetectorPosition + 4;
+  SetCaption(sim, "frmPanel.lblSRMPos", std::to_string(static_cast<int>(s.SRMDetectorPosition)));
+  UpdateSRM(sim);
+}
+
+void SRMDetectorInsert(Sim& sim) {
+  PlantState& s = sim.state;
+  if (s.SRMDetectorPosition <= 0) return;
+  s.SRMDetectorPosition = s.SRMDetectorPosition - 4;
+  SetCaption(sim, "frmPanel.lblSRMPos", std::to_string(static_cast<int>(s.SRMDetectorPosition)));
+  UpdateSRM(sim);
+}
+
+void UpdateIRM(Sim& sim) {
+  PlantState& s = sim.state;
+
+  // 1. Multiplier and full scale of the range: a decade per pair of ranges, 0..40 on odd ranges and
+  // 0..125 on even ones. A range outside 1..10 (only from a damaged snapshot) reads as the nearest end.
+  static constexpr double kMultiplier[10] = {1e5, 1e5, 1e4, 1e4, 1e3, 1e3, 100, 100, 10, 10};
+  const int range = std::clamp(static_cast<int>(s.IRMRange), 1, 10);
+  const double fullScale = range % 2 == 1 ? 40 : 125;
+
+  // 2. Reading limited to the scale.
+  double reading = kMultiplier[range - 1] * s.ReactorPower;
+  if (reading < 0) reading = 0;
+  if (reading > fullScale) reading = fullScale;
+  s.IRMReading = reading;
+
+  // 3. Label and 4. bar, both from the whole part of the reading.
+  const double shown = std::floor(reading);
+  SetCaption(sim, "frmPanel.lblIRM", IntText(shown));
+  DrawBar(sim, "frmPanel.shaIRMLeft", "frmPanel.shaIRMRight", BarFrameWidth(sim, "frmPanel.fraIRM"), shown,
+          fullScale, shown / fullScale);
+}
+
+void IRMRangeUp(Sim& sim) {
+  PlantState& s = sim.state;
+  if (s.IRMRange >= 10) return;
+  s.IRMRange = s.IRMRange + 1;
+  SetCaption(sim, "frmPanel.lblRange", std::to_string(static_cast<int>(s.IRMRange)));
+  UpdateIRM(sim);
+}
+
+void IRMRangeDown(Sim& sim) {
+  PlantState& s = sim.state;
+  if (s.IRMRange <= 1) return;
+  s.IRMRange = s.IRMRange - 1;
+  SetCaption(sim, "frmPanel.lblRange", std::to_string(static_cast<int>(s.IRMRange)));
+  UpdateIRM(sim);
+}
+
+void UpdateAPRM(Sim& sim) {
+  PlantState& s = sim.state;
+
+  // 1. Reading: the power, but 0 below 1 percent.
+  if (s.ReactorPower < 1) {
+    s.APRMPower = 0;
+  } else {
+    s.APRMPower = s.ReactorPower;
+  }
+
+  // 2. Label: whole percent.
+  const double aprm = s.APRMPower;
+  SetCaption(sim, "frmPanel.lblAPRM", IntText(aprm));
+
+  // 3. Bar of whole percent against 125 (the power is limited to 124, so never full).
+  DrawBar(sim, "frmPanel.shaAPRMLeft", "frmPanel.shaAPRMRight", BarFrameWidth(sim, "frmPanel.fraAPRM"), aprm,
+          kAPRMFullScale, std::floor(aprm) / kAPRMFullScale);
+}
+
+void ShowPeriod(Sim& sim) {
+  const PlantState& s = sim.state;
+  const double period = s.ReactorPeriod;
+  const double power = s.ReactorPower;
+
+  // 1. Whole seconds while readable: some power and a period shorter than 1000 s.
+  std::string text = power > 2.12e-8 && std::fabs(period) < 1000 ? FormatHashes(period) : "*****";
+
+  // 2. Too few neutrons for a period at or below 2e-7 percent.
+  if (power <= 2e-7) text = "*****";
+  SetCaption(sim, "frmPanel.lblPeriod", text);
+}
 
 }  // namespace oxa

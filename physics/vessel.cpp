@@ -1,11 +1,120 @@
+// Vessel pressure (psig) and coolant temperature (deg F): the first model of every tick.
+//
+// Three regimes: a sub-saturated or isolated vessel heats up or cools down (temperature integrates
+// HeatupRate, pressure rides the saturation curve); with the steam lines open at 920 psig or more the
+// pressure follows a set-point line that rises with power and the temperature sits on saturation; an
+// accident depressurises the vessel. Saturation: T = 137.26 x p^0.2, p = (T / 137.26)^5.
+//
+// Reads ReactorPower (previous tick), MSIVClosed, ScramActive, AccidentType, GeneratorBreakerClosed and
+// BypassDemand (previous tick). Writes RPVTemperature, RPVPressure, PreviousPressure, HeatupRate and
+// PressureChange (both consumed by UpdateReactivity in the same tick), FeedPumpsRunning (the feed pumps
+// trip on a scrammed, isolated vessel) and the captions of LBLrpvpRESS and lblRPVTemp.
+//
+// Invariants after the update: RPVTemperature >= 84, RPVPressure >= 0.
 #include "physics/vessel.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "core/format.h"
 
 namespace oxa {
 
-double SaturationTemperature(double pressurePsig) { return 137.26 * std::pow(pressurePsig, 0.2); }
-double SaturationPressure(double temperatureF) { return std::pow(temperatureF / 137.26, 5); }
-void UpdateVesselPressureTemperature(Sim&) {}
+namespace {
+constexpr double kMinTemperatureF = 84;
+constexpr double kRegulatedPressurePsig = 920;  // pressure set point at zero power
+}  // namespace
+
+// A negative pressure has no saturation temperature; it is read as 0 psig (pow of a negative base to
+// 0.2 would be NaN).
+double SaturationTemperature(double pressurePsig) {
+  return 137.26 * std::pow(std::max(pressurePsig, 0.0), 0.2);
+}
+double SaturationPressure(double temperatureF) {
+  return std::pow(temperatureF / 137.26, 5);
+}
+
+void UpdateVesselPressureTemperature(Sim& sim) {
+  PlantState& s = sim.state;
+  const double power = s.ReactorPower;
+  const bool scrammed = s.ScramActive == 1;
+  const bool msivOpen = s.MSIVClosed == 0;
+  const int accident = s.AccidentType;
+  double pressure = s.RPVPressure;
+  double temperature = s.RPVTemperature;
+
+  // 1. Heat-up rate: power heats an isolated or sub-920 psig vessel; below 1 percent a hot vessel cools.
+  if (power >= 1 && (pressure < kRegulatedPressurePsig || !msivOpen)) {
+    s.HeatupRate = 0.036 * power;
+  } else if (power < 1 && temperature > 180) {
+    s.HeatupRate = -2e-5 * temperature;
+  } else {
+    s.HeatupRate = 0;
+  }
+
+  // 2. Temperature: integrated, or the saturation temperature of the previous tick's pressure.
+  if (accident == 0 && (pressure < kRegulatedPressurePsig || !msivOpen)) {
+    temperature = temperature + s.HeatupRate;
+  } else {
+    temperature = SaturationTemperature(pressure);
+  }
+  if (temperature <= kMinTemperatureF) temperature = kMinTemperatureF;
+
+  // 3. Pressure at the start of the update.
+  s.PreviousPressure = pressure;
+
+  // 4. Base pressure; the previous value only selects the case.
+  if (!msivOpen && scrammed) {
+    s.FeedPumpsRunning = 0;  // the pressure keeps its value, the feed pumps trip
+  } else if (msivOpen && !scrammed && power >= 0.5 && pressure >= kRegulatedPressurePsig) {
+    pressure = kRegulatedPressurePsig + 0.85 * power;
+  } else if (temperature > 213 &&
+             (power < 0.5 || (!msivOpen && !scrammed) || pressure < kRegulatedPressurePsig)) {
+    pressure = SaturationPressure(temperature);
+  } else {
+    pressure = 0;  // cold vessel at 213 deg F or below
+  }
+
+  // 5. Power mismatch: steam with nowhere to go (breaker open, or steam lines isolated).
+  if (!scrammed && power > 25) {
+    if (msivOpen && s.GeneratorBreakerClosed == 0) pressure = pressure + 2.2 * power;
+    if (!msivOpen) pressure = pressure + power;
+  }
+
+  // 6. Break, decay-heat and bypass-capacity terms, all tested against the pressure of step 5.
+  double delta = 0;
+  if (accident == 2 && pressure > 82) delta -= 70;
+  if (accident == 1 && pressure > 305) delta -= 3;
+  if (scrammed && accident == 0 && pressure > 100) delta -= 0.5;
+  if (scrammed && accident == 0 && pressure > 915 && msivOpen) delta -= 2;
+  if (!scrammed && s.BypassDemand > 25 && pressure < 1130) delta += 1.25 * (s.BypassDemand - 25);
+  pressure = pressure + delta;
+
+  // 7. Stuck-open relief valve or break, tested against the pressure of step 6.
+  delta = 0;
+  if (accident == 3 && pressure > 500 && pressure < 1090) delta -= 7;
+  if (accident == 3 && pressure > 105 && pressure <= 500) delta -= 3;
+  if ((accident == 3 || accident == 2) && pressure > 0 && pressure <= 105) delta -= 1.5;
+  pressure = pressure + delta;
+
+  // 8. Pressure change that the reactivity feedback sees (before relief and the floor).
+  s.PressureChange = pressure - s.PreviousPressure;
+
+  // 9. Relief through the bypass after a scram and through the safety relief valves.
+  delta = 0;
+  if (scrammed && msivOpen) delta -= 0.01 * s.BypassDemand;
+  if (pressure > 1090) delta -= 8;
+  pressure = pressure + delta;
+
+  // 10. No vacuum.
+  if (pressure <= 0) pressure = 0;
+
+  s.RPVPressure = pressure;
+  s.RPVTemperature = temperature;
+
+  // 11. Indications.
+  SetCaption(sim, "frmPanel.LBLrpvpRESS", pressure > 0 && temperature > 212 ? IntText(pressure) : "0");
+  SetCaption(sim, "frmPanel.lblRPVTemp", IntText(temperature));
+}
 
 }  // namespace oxa

@@ -1,11 +1,231 @@
+// Emergency core cooling.
+//
+// Models: the four injection systems (HPCI, RCIC, LPCI, core spray) as the emergency cooling window shows
+// them: each flow ramps up by a base step plus a random 1..6 per tick once its start delay has passed
+// (and, for the low-pressure systems, once the vessel pressure is below the permissive), the LPCI and
+// core spray injection valve lamps with their permissive lines, and the automatic MSIV closure. The
+// window's own logic: opening it fresh from the panel, CLOSE PANEL and the three accident buttons.
+//
+// Units: flows in gpm (indications; the vessel model adds the injection itself), pressure in psig,
+// level in inches, delays in ticks counted from ECCSInitiationTime. Window geometry in twips.
+//
+// Reads: the initiation flags and ECCSInitiationTime set by the protection logic, RPVPressure, RPVLevel,
+// ModeSwitch, TickCount. Writes: the four flows, MSIVClosed, the valve lamps and flow labels, alarms 98
+// and 99; from the window: AccidentType, DrywellHighPressure, FeedPumpsRunning.
+//
+// Invariants: a flow is 0 while its system is not initiated and never decreases while it is; it stops
+// rising once it is no longer below its limit (it may pass the limit by at most one step); the
+// permissive lines are posted at most once per run.
 #include "plant/eccs.h"
 
+#include <cmath>
+#include <string_view>
+
 #include "core/actions.h"
+#include "core/format.h"
+#include "plant/protection.h"
+#include "plant/turbine.h"
 
 namespace oxa {
 
-void UpdateEmergencyCooling(Sim&) {}
-void OpenECCSFromPanel(Sim&) {}
-void RegisterECCSActions(ActionRegistry&) {}
+namespace {
+
+// The window is sized against a nominal 1024 x 768 pixel screen at 15 twips per pixel.
+constexpr double kTwipsPerPixel = 15;
+constexpr double kScreenWidthTwips = 1024 * kTwipsPerPixel;
+constexpr double kScreenHeightTwips = 768 * kTwipsPerPixel;
+
+constexpr int kRun = 3;
+constexpr double kLowPressureIsolationPsig = 865;
+constexpr double kLowLowLevelInches = 14;
+
+struct InjectionSystem {
+  Int16 PlantState::*flag;
+  Number PlantState::*flow;
+  const char* flowLabel;
+  int delayTicks;
+  int baseStep;
+  int limit;              // the flow rises while below it
+  double permissivePsig;  // the flow rises only below this pressure; 0 = no permissive
+};
+
+// clang-format off
+constexpr InjectionSystem kSystems[] = {
+    {&PlantState::HPCIRunning,        &PlantState::HPCIFlow,      "frmECCS.lblHPCIFlow", 10,  328,  4980,   0},
+    {&PlantState::RCICRunning,        &PlantState::RCICFlow,      "frmECCS.lblRCICFlow",  5,  116,   590,   0},
+    {&PlantState::LPCIInitiated,      &PlantState::LPCIFlow,      "frmECCS.lblLPCIFlow",  2, 4100, 40000, 465},
+    {&PlantState::CoreSprayInitiated, &PlantState::CoreSprayFlow, "frmECCS.lblCSSFlow",   3, 1220, 12000, 450},
+};
+// clang-format on
+
+const char* const kAccidentButtons[] = {"frmECCS.cmdSmallBreak", "frmECCS.cmdSORV", "frmECCS.cmdDBA"};
+
+// An injection valve's two lamps: OPEN lights (and the permissive posts) one tick after the initiation
+// once the pressure is low enough; CLOSED goes out when the valve has finished its stroke.
+void ValveLamps(Sim& sim, bool initiated, double permissivePsig, int strokeTicks, const char* openLamp,
+                const char* closedLamp, int alarm, const char* permissiveLine) {
+  const PlantState& s = sim.state;
+  const bool permitted = initiated && s.RPVPressure < permissivePsig;
+  if (permitted && s.TickCount > s.ECCSInitiationTime + 1) {
+    SetBackColor(sim, openLamp, kSelectedColor);
+    RaiseAlarm(sim, alarm, permissiveLine);
+  } else {
+    SetBackColor(sim, openLamp, kButtonFace);
+  }
+  const bool stroked = permitted && s.TickCount > s.ECCSInitiationTime + 1 + strokeTicks;
+  SetBackColor(sim, closedLamp, stroked ? kButtonFace : kSelectedColor);
+}
+
+// Size and place of the window: 53 by 38 percent of the screen, its left edge at the turbine generator
+// frame of the panel, its top 3 percent of the panel's height below that frame's top. A panel whose
+// height the view does not know is taken as maximised (the screen height).
+void PlaceWindow(Sim& sim) {
+  const Control& panel = Ctl(sim, "frmPanel");
+  const Control& frame = Ctl(sim, "frmPanel.fraGovControl");
+  const double panelHeight = panel.height > 0 ? panel.height : kScreenHeightTwips;
+  Control& window = Ctl(sim, "frmECCS");
+  window.width = 0.53 * kScreenWidthTwips;
+  window.height = 0.38 * kScreenHeightTwips;
+  window.left = panel.left + frame.left;
+  window.top = panel.top + frame.top + 0.03 * panelHeight;
+}
+
+// The window's Load: status in standby, accident buttons available, placed over the panel.
+void LoadECCSWindow(Sim& sim) {
+  for (const char* label :
+       {"frmECCS.lblLPCIStatus", "frmECCS.lblCSSStatus", "frmECCS.lblHPCIStatus", "frmECCS.lblRCICStatus"}) {
+    SetCaption(sim, label, "STDBY");
+  }
+  for (const char* button : kAccidentButtons) Ctl(sim, button).enabled = true;
+  SetBackColor(sim, "frmECCS.cmdSmallBreak", kButtonFace);
+  PlaceWindow(sim);
+}
+
+// A click reaches a control only while it and its window are shown and it is enabled.
+bool Clickable(Sim& sim, const char* window, const char* control) {
+  const Control& c = Ctl(sim, control);
+  return Ctl(sim, window).visible && c.visible && c.enabled;
+}
+
+// Steps common to the three accident buttons. False when the accident cannot start.
+bool PressAccidentButton(Sim& sim, const char* pressed) {
+  // 1. From now on the window stays open.
+  SetVisible(sim, "frmECCS.cmdExit", false);
+  // 2. No accident on a scrammed plant.
+  if (sim.state.ScramActive == 1) return false;
+  // 3. The pressed button turns white, the other two are disabled.
+  SetBackColor(sim, pressed, kWhite);
+  for (const char* button : kAccidentButtons) {
+    if (std::string_view(button) != pressed) Ctl(sim, button).enabled = false;
+  }
+  return true;
+}
+
+// The breaks start one second after the click: drywell pressure rises and the feed pumps trip.
+Task<> StartBreak(Sim& sim, int accidentType) {
+  co_await WaitSeconds(sim, 1);
+  if (sim.state.PendingCommand == "End") co_return;  // the run left during the second
+  sim.state.AccidentType = accidentType;
+  sim.state.DrywellHighPressure = 1;
+  sim.state.FeedPumpsRunning = 0;
+}
+
+}  // namespace
+
+void UpdateEmergencyCooling(Sim& sim) {
+  PlantState& s = sim.state;
+  // 1. Fresh random numbers.
+  ReseedFromClock(sim);
+
+  // 2. Flows: ramp after the start delay and below the pressure permissive; 0 while not initiated.
+  for (const InjectionSystem& system : kSystems) {
+    Number& flow = s.*system.flow;
+    if (s.*system.flag == 1) {
+      const bool delayed = s.TickCount > s.ECCSInitiationTime + system.delayTicks;
+      const bool permitted = system.permissivePsig == 0 || s.RPVPressure < system.permissivePsig;
+      if (delayed && permitted && flow < system.limit) {
+        const int randomStep = static_cast<int>(std::floor(6 * sim.rng.Next() + 1));
+        flow = static_cast<int>(flow.Value()) + system.baseStep + randomStep;
+      }
+    } else {
+      flow = 0;
+    }
+    SetCaption(sim, system.flowLabel, IntText(flow));
+  }
+
+  // 3, 4. Injection valve lamps and permissives: LPCI strokes in 10 ticks, core spray in 11.
+  ValveLamps(sim, s.LPCIInitiated == 1, 465, 10, "frmECCS.lblLPCIOpen", "frmECCS.lblLPCIClosed", 98,
+             "LPCI INJ VALVE OPEN PERMISSIVE    ");
+  ValveLamps(sim, s.CoreSprayInitiated == 1, 460, 11, "frmECCS.lblCSSOpen", "frmECCS.lblCSSClosed", 99,
+             "CSS INJ VALVE OPEN PERMISSIVE    ");
+
+  // 5. MSIV automatic closure on low-low level, or on low steam line pressure in RUN.
+  const bool lowLowLevel = s.RPVLevel < kLowLowLevelInches;
+  const bool lowSteamPressure = s.RPVPressure <= kLowPressureIsolationPsig && s.ModeSwitch == kRun;
+  if (lowLowLevel || (lowSteamPressure && s.MSIVClosed == 0 && s.TickCount > s.ECCSInitiationTime + 1)) {
+    SetBackColor(sim, "frmPanel.cmdMSIVClose", kSelectedColor);
+    s.MSIVClosed = 1;
+  }
+  // 6. The OPEN button goes out once the valves are closed.
+  if (lowLowLevel || (lowSteamPressure && s.MSIVClosed == 1 && s.TickCount > s.ECCSInitiationTime + 3)) {
+    SetBackColor(sim, "frmPanel.cmdMSIVOpen", kButtonFace);
+  }
+}
+
+void OpenECCSFromPanel(Sim& sim) {
+  PlantState& s = sim.state;
+  // 1. Help windows close.
+  sim.host.CloseHelp();
+  // 2. Every system back to standby, no accident.
+  s.HPCIRunning = 0;
+  s.RCICRunning = 0;
+  s.LPCIInitiated = 0;
+  s.CoreSprayInitiated = 0;
+  s.HPCIFlow = 0;
+  s.RCICFlow = 0;
+  s.LPCIFlow = 0;
+  s.CoreSprayFlow = 0;
+  s.HPCIRCICLockout = 0;
+  s.ECCSPanelOpened = 1;
+  s.AccidentType = 0;
+  s.DrywellHighPressure = 0;
+  // 3. The window, fresh from its design, shown over the panel.
+  LoadWindow(sim, "frmECCS");
+  UnloadWindow(sim, "frmECCS");
+  LoadWindow(sim, "frmECCS");
+  LoadECCSWindow(sim);
+  ShowWindow(sim, "frmECCS");
+  // 4. No second opening while it is open.
+  SetVisible(sim, "frmPanel.cmdECCS", false);
+}
+
+void RegisterECCSActions(ActionRegistry& registry) {
+  registry["frmPanel.cmdECCS"].click = [](Sim& sim) {
+    if (Clickable(sim, "frmPanel", "frmPanel.cmdECCS")) OpenECCSFromPanel(sim);
+  };
+  // CLOSE PANEL.
+  registry["frmECCS.cmdExit"].click = [](Sim& sim) {
+    if (!Clickable(sim, "frmECCS", "frmECCS.cmdExit")) return;
+    UnloadWindow(sim, "frmECCS");
+    SetVisible(sim, "frmPanel.cmdECCS", true);
+  };
+  // STUCK OPEN RELIEF VALVE: only from on line; the generator trips and the relief valve sticks open.
+  registry["frmECCS.cmdSORV"].click = [](Sim& sim) {
+    if (!Clickable(sim, "frmECCS", "frmECCS.cmdSORV")) return;
+    if (!PressAccidentButton(sim, "frmECCS.cmdSORV")) return;
+    if (sim.state.GeneratorBreakerClosed != 1) return;
+    TripTurbineGenerator(sim);
+    sim.state.AccidentType = 3;
+    sim.state.FeedPumpsRunning = 0;
+  };
+  registry["frmECCS.cmdSmallBreak"].click = [](Sim& sim) {
+    if (!Clickable(sim, "frmECCS", "frmECCS.cmdSmallBreak")) return;
+    if (PressAccidentButton(sim, "frmECCS.cmdSmallBreak")) sim.scheduler.Spawn(StartBreak(sim, 1));
+  };
+  registry["frmECCS.cmdDBA"].click = [](Sim& sim) {
+    if (!Clickable(sim, "frmECCS", "frmECCS.cmdDBA")) return;
+    if (PressAccidentButton(sim, "frmECCS.cmdDBA")) sim.scheduler.Spawn(StartBreak(sim, 2));
+  };
+}
 
 }  // namespace oxa

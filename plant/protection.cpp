@@ -1,4 +1,30 @@
+// Reactor protection and the annunciator.
+//
+// Models: the reactor protection system and the alarm list of the control panel. Each numbered alarm
+// (1..41; 5, 10 and 30 unused) has a condition on the plant state and a latch in AlarmLatch(n); it acts
+// only on a change of its latch, so a condition that stays true posts its line once. The rod-block group
+// (1..11) sets and lifts the one shared RodWithdrawalBlock flag; the protection group (12..41) scrams the
+// reactor, trips the turbine generator and initiates the emergency core cooling systems.
+//
+// Units: power in percent, pressure in psig, level in inches, flows in percent of rated core flow,
+// IRM readings in scale units (0..40 on odd ranges, 0..125 on even ones).
+//
+// Reads: the values left by this tick's reactor, vessel, instrument and recirculation models, the turbine
+// generator state and the emergency cooling flags. Writes: AlarmLatch, ScramActive, RodWithdrawalBlock,
+// the alarm list and, on a scram, Reactivity, ReactorPower, RPVWaterMass, the rods, the recirculation and
+// the generator breaker; on initiations the emergency cooling flags and the ECCS window's status labels.
+//
+// Invariants: every raise and every clear posts its lines exactly once per transition; nothing clears
+// ScramActive during a run; while ScramActive = 1 the scram actions run on every call, so the rods stay
+// at notch 0 and ReactorPower stays at or below 0.01 percent after each call.
 #include "plant/protection.h"
+
+#include <initializer_list>
+#include <string>
+
+#include "core/driver.h"
+#include "core/format.h"
+#include "plant/turbine.h"
 
 namespace oxa {
 
@@ -11,6 +37,352 @@ void RaiseAlarm(Sim& sim, int n, std::string_view text) {
   Beep(sim);
   PostAlarmLine(sim, text);
 }
-void UpdateProtectionAndAlarms(Sim&) {}
+
+namespace {
+
+constexpr int kStartup = 2;
+constexpr int kRun = 3;
+constexpr int kShutdown = 1;
+
+enum class Change { None, Raise, Clear };
+
+// The latch rule: a raise when the condition holds and the latch is not 1, a clear when it does not hold
+// and the latch is not 0.
+Change Transition(const PlantState& s, int n, bool condition) {
+  if (condition && s.AlarmLatch[n] != 1) return Change::Raise;
+  if (!condition && s.AlarmLatch[n] != 0) return Change::Clear;
+  return Change::None;
+}
+
+void PostLines(Sim& sim, std::initializer_list<std::string_view> lines) {
+  for (std::string_view line : lines) PostAlarmLine(sim, line);
+}
+
+// A plain alarm: latches, beeps and posts its raise lines, or unlatches and posts its clear lines.
+Change Annunciate(Sim& sim, int n, bool condition, std::initializer_list<std::string_view> raiseLines,
+                  std::initializer_list<std::string_view> clearLines, bool beep = true) {
+  const Change change = Transition(sim.state, n, condition);
+  if (change == Change::Raise) {
+    sim.state.AlarmLatch[n] = 1;
+    if (beep) Beep(sim);
+    PostLines(sim, raiseLines);
+  } else if (change == Change::Clear) {
+    sim.state.AlarmLatch[n] = 0;
+    PostLines(sim, clearLines);
+  }
+  return change;
+}
+
+// An alarm of the rod-block group: its raise imposes the withdrawal block, its clear lifts it (the flag
+// is shared, so any clear lifts it).
+void RodBlockAlarm(Sim& sim, int n, bool condition, std::string_view raiseLine, std::string_view clearLine) {
+  const Change change = Annunciate(sim, n, condition, {raiseLine}, {clearLine});
+  if (change == Change::Raise) sim.state.RodWithdrawalBlock = 1;
+  if (change == Change::Clear) sim.state.RodWithdrawalBlock = 0;
+}
+
+// The scram itself: a loaded generator trips first, so its line ends up below the scram line.
+void Scram(Sim& sim) {
+  sim.state.ScramActive = 1;
+  if (sim.state.GeneratorLoad > 0) TripTurbineGenerator(sim);
+}
+
+// A scram alarm: scram, latch and beep, then the scram lines; its clear only unlatches.
+Change ScramAlarm(Sim& sim, int n, bool condition, std::initializer_list<std::string_view> lines) {
+  const Change change = Transition(sim.state, n, condition);
+  if (change == Change::Raise) {
+    Scram(sim);
+    sim.state.AlarmLatch[n] = 1;
+    Beep(sim);
+    PostLines(sim, lines);
+  } else if (change == Change::Clear) {
+    sim.state.AlarmLatch[n] = 0;
+  }
+  return change;
+}
+
+std::string SelectedRodID(const PlantState& s) {
+  const int rod = s.SelectedRod;
+  return rod >= 1 && rod <= kRodCount ? s.RodID[rod] : std::string();
+}
+
+bool OddRange(const PlantState& s) {
+  return s.IRMRange % 2 != 0;
+}
+// IRM reading above the alarm level of its scale (35 of 40, 108 of 125).
+bool IRMAlarmLevel(const PlantState& s) {
+  return OddRange(s) ? s.IRMReading > 35 : s.IRMReading > 108;
+}
+// IRM reading at or above the trip level of its scale (38 of 40, 120 of 125).
+bool IRMTripLevel(const PlantState& s) {
+  return OddRange(s) ? s.IRMReading >= 38 : s.IRMReading >= 120;
+}
+
+void EvaluateRodBlockGroup(Sim& sim) {
+  const PlantState& s = sim.state;
+  const bool startup = s.ModeSwitch == kStartup;
+  const bool run = s.ModeSwitch == kRun;
+  const double power = s.ReactorPower;
+
+  // 1-3. APRM upscale in STARTUP, flow-biased upscale and downscale in RUN.
+  RodBlockAlarm(sim, 1, startup && power > 12, "APRM UPSCALE ALARM   ", "APRM UPSCALE ALARM CLEAR   ");
+  RodBlockAlarm(sim, 2, run && power > 0.66 * s.CoreFlow + 42, "APRM FLOW BIASED UPSCALE ALARM   ",
+                "APRM FLOW BIASED UPSCALE ALARM CLEAR   ");
+  RodBlockAlarm(sim, 3, run && power < 5, "APRM DOWNSCALE    ", "APRM DOWNSCALE CLEAR   ");
+  // 4, 6. IRM upscale and downscale.
+  RodBlockAlarm(sim, 4, IRMAlarmLevel(s) && (startup || (run && power < 5)), "IRM UPSCALE ALARM   ",
+                "IRM UPSCALE ALARM CLEAR   ");
+  RodBlockAlarm(sim, 6, startup && s.IRMRange > 1 && s.IRMReading < 5, "IRM DOWNSCALE    ",
+                "IRM DOWNSCALE CLEAR   ");
+  // 7-9. SRM upscale, downscale (the count rate before the display limits) and detector not full in.
+  RodBlockAlarm(sim, 7, startup && s.IRMRange < 6 && s.SRMCountRate > 100000, "SRM UPSCALE    ",
+                "SRM UPSCALE CLEAR   ");
+  const double rawCountRate = 900000000.0 * power / (15.0 * s.SRMDetectorPosition + 1);
+  RodBlockAlarm(sim, 8, startup && s.IRMRange < 3 && rawCountRate < 4, "SRM DOWNSCALE    ",
+                "SRM DOWNSCALE CLEAR   ");
+  RodBlockAlarm(sim, 9, startup && s.IRMRange < 3 && s.SRMDetectorPosition > 0 && s.SRMCountRate < 100,
+                "SRM DETECTOR NOT FULL IN    ", "SRM DETECTOR NOT FULL IN CLEAR   ");
+  // 11. The block itself, as the group (or a withdrawal past the limit) left it.
+  RodBlockAlarm(sim, 11, s.RodWithdrawalBlock == 1, "CONTROL ROD WITHDRAWL BLOCK    ",
+                "CONTROL ROD WITHDRAWL BLOCK CLEAR   ");
+}
+
+void EvaluateProtectionGroup(Sim& sim) {
+  PlantState& s = sim.state;
+  const bool startup = s.ModeSwitch == kStartup;
+  const bool run = s.ModeSwitch == kRun;
+  auto notScrammed = [&s] { return s.ScramActive == 0; };
+
+  // 12. IRM upscale scram.
+  const bool irmScram =
+      IRMTripLevel(s) &&
+      ((startup && !OddRange(s)) || (startup && OddRange(s) && notScrammed()) || (run && s.ReactorPower < 5));
+  ScramAlarm(sim, 12, irmScram, {"IRM UPSCALE SCRAM    "});
+
+  // 13. Low steam line pressure in RUN: latched and annunciated before the scram; the valves themselves
+  // close in the emergency cooling model.
+  switch (Transition(s, 13, run && s.RPVPressure <= 865)) {
+    case Change::Raise:
+      s.AlarmLatch[13] = 1;
+      Beep(sim);
+      Scram(sim);
+      PostLines(sim, {"LOW STEAMLINE PRESSURE MSIV ISOL   ", "MSIV CLOSURE SCRAM    "});
+      break;
+    case Change::Clear:
+      s.AlarmLatch[13] = 0;
+      PostAlarmLine(sim, "LOW STEAMLINE PRESSURE CLEAR   ");
+      break;
+    case Change::None:
+      break;
+  }
+
+  // 14-17. MSIV closure, APRM upscale in STARTUP and RUN, low level.
+  ScramAlarm(sim, 14, s.MSIVClosed == 1 && run && notScrammed(), {"MSIV CLOSURE SCRAM    "});
+  ScramAlarm(sim, 15, startup && s.ReactorPower >= 15 && notScrammed(),
+             {"APRM UPSCALE IN STARTUP SCRAM    "});
+  ScramAlarm(sim, 16,
+             run && notScrammed() && (s.ReactorPower >= 0.66 * s.CoreFlow + 54 || s.ReactorPower >= 118),
+             {"APRM UPSCALE SCRAM    "});
+  ScramAlarm(sim, 17, s.RPVLevel < 171 && notScrammed(), {"REACTOR LOW LEVEL SCRAM    "});
+
+  // 18. Drywell high pressure: scram and initiation of LPCI, core spray and (unless locked out) HPCI.
+  if (ScramAlarm(sim, 18, s.DrywellHighPressure == 1, {"DRYWELL HIGH PRESSURE SCRAM    "}) == Change::Raise) {
+    s.LPCIInitiated = 1;
+    s.CoreSprayInitiated = 1;
+    s.HPCIRunning = 1;
+    SetCaption(sim, "frmECCS.lblLPCIStatus", "INIT");
+    SetCaption(sim, "frmECCS.lblCSSStatus", "INIT");
+    if (s.HPCIRCICLockout == 0) {
+      SetCaption(sim, "frmECCS.lblHPCIStatus", "INIT");
+      s.ECCSInitiationTime = s.TickCount;
+    }
+  }
+
+  // 19-23. High pressure, turbine control valve fast closure, manual, shutdown mode, APRM downscale.
+  ScramAlarm(sim, 19, s.RPVPressure > 1070 && notScrammed(), {"REACTOR HIGH PRESSURE SCRAM    "});
+  ScramAlarm(sim, 20, s.ReactorPower >= 30 && s.GeneratorBreakerClosed == 0 && notScrammed(),
+             {"TURBINE CONTROL VALVE FAST CLOSURE SCRAM    "});
+  ScramAlarm(sim, 21, s.ManualScram == 1, {"REACTOR MANUAL SCRAM    "});
+  ScramAlarm(sim, 22, s.ModeSwitch == kShutdown, {"REACTOR SHUTDOWN MODE SCRAM    "});
+  ScramAlarm(sim, 23, run && s.ReactorPower < 5 && IRMTripLevel(s) && notScrammed(),
+             {"APRM DOWNSCALE SCRAM    "});
+
+  // 24. Safety relief valve; a stuck-open valve stays indicated open and posts no closed line.
+  switch (Transition(s, 24, s.RPVPressure > 1120)) {
+    case Change::Raise:
+      s.AlarmLatch[24] = 1;
+      Beep(sim);
+      PostAlarmLine(sim, "SAFETY RELIEF VALVE OPEN    ");
+      SetCaption(sim, "frmECCS.lblSRVPosition", "OPEN");
+      break;
+    case Change::Clear:
+      s.AlarmLatch[24] = 0;
+      if (s.AccidentType != 3) {
+        PostAlarmLine(sim, "SAFETY RELIEF VALVE CLOSED   ");
+        SetCaption(sim, "frmECCS.lblSRVPosition", "CLSD");
+      }
+      break;
+    case Change::None:
+      break;
+  }
+
+  // 25, 26. Recirculation runback; low water level (never beeps).
+  Annunciate(sim, 25, s.RecircRunback == 1, {"REACTOR LOW LEVEL RECIRC RUNBACK    "}, {});
+  Annunciate(sim, 26, s.RPVLevel <= 190, {"REACTOR LOW WATER LEVEL    "},
+             {"REACTOR LOW WATER LEVEL CLEAR   "},
+             /*beep=*/false);
+
+  // 27, 28. Selected rod moved past its group's withdraw or insert limit.
+  const std::string rod = SelectedRodID(s);
+  const std::string withdrawn = "ROD " + rod + " WITHDRAW PAST LIMIT    ";
+  const std::string withdrawnClear = "ROD " + rod + " WITHDRAW PAST LIMIT CLEAR    ";
+  const Change pastWithdraw = Annunciate(sim, 27, s.WithdrawPastLimit == 1, {withdrawn}, {withdrawnClear});
+  if (pastWithdraw == Change::Raise) s.RodWithdrawalBlock = 1;
+  if (pastWithdraw == Change::Clear) s.RodWithdrawalBlock = 0;
+  const std::string inserted = "ROD " + rod + " INSERT PAST LIMIT    ";
+  const std::string insertedClear = "ROD " + rod + " INSERT PAST LIMIT CLEAR    ";
+  Annunciate(sim, 28, s.InsertPastLimit == 1, {inserted, "ROD INSERTION BLOCK    "},
+             {insertedClear, "ROD INSERTION BLOCK CLEAR    "});
+
+  // 29. Generator synchronised out of phase: raised at most once per run, never cleared.
+  if (s.OutOfPhaseSynch == 1 && s.MSIVTurbineTrip == 0 && s.MSIVClosed == 0 && s.AlarmLatch[29] != 1) {
+    s.AlarmLatch[29] = 1;
+    Beep(sim);
+    PostAlarmLine(sim, "GENERATOR SYNCH'D OUT OF PHASE    ");
+    s.OutOfPhaseSynch = 0;
+  }
+
+  // 31, 32. Bypass valve open; high water level.
+  Annunciate(sim, 31, s.BypassDemand >= 1, {"BYPASS VALVE OPEN    "}, {"BYPASS VALVE OPEN CLEAR    "});
+  Annunciate(sim, 32, s.RPVLevel > 200, {"REACTOR HIGH WATER LEVEL    "},
+             {"REACTOR HIGH WATER LEVEL CLEAR    "});
+
+  // 33. High-high level: turbine trip and feed pump trip.
+  if (Annunciate(sim, 33, s.RPVLevel >= 206, {"REACTOR HIGH HIGH WATER LEVEL    "},
+                 {"REACTOR HIGH HIGH WATER LEVEL CLEAR    "}) == Change::Raise) {
+    if (s.TurbineTripped == 0) TripTurbineGenerator(sim);
+    s.FeedPumpsRunning = 0;
+  }
+
+  // 34. Reverse power: the generator on line with no load set.
+  if (Annunciate(sim, 34, s.GeneratorBreakerClosed == 1 && s.LoadSet <= 0,
+                 {"GENERATOR REVERSE POWER TRIP    "}, {}) == Change::Raise) {
+    TripTurbineGenerator(sim);
+  }
+
+  // 35. Low-low level: LPCI and core spray initiation and MSIV isolation.
+  if (Annunciate(sim, 35, s.RPVLevel < 14,
+                 {"LPCI LOW LEVEL INITIATION    ", "CORE SPRAY LOW LOW LEVEL INITIATION    "},
+                 {"LPCI LOW LEVEL INITIATION CLEAR   ", "CORE SPRAY LOW LOW LEVEL INITIATION CLEAR   "}) ==
+      Change::Raise) {
+    s.LPCIInitiated = 1;
+    s.CoreSprayInitiated = 1;
+    s.MSIVClosed = 1;
+    SetBackColor(sim, "frmPanel.cmdMSIVOpen", kButtonFace);
+    SetBackColor(sim, "frmPanel.cmdMSIVClose", kSelectedColor);
+  }
+
+  // 36. Low level at pressure: HPCI and RCIC initiation and recirculation pump trip.
+  switch (Transition(s, 36, s.RPVLevel < 91 && s.RPVPressure > 100 && s.RCICRunning == 0)) {
+    case Change::Raise:
+      s.AlarmLatch[36] = 1;
+      Beep(sim);
+      s.HPCIRunning = 1;
+      s.RCICRunning = 1;
+      s.ECCSInitiationTime = s.TickCount;
+      s.RecircPumpSpeed = 0;
+      PostLines(sim,
+                {"RECIRC PUMP TRIP    ", "HPCI LOW LEVEL INITIATION    ", "RCIC LOW LEVEL INITIATION    "});
+      SetCaption(sim, "frmECCS.lblHPCIStatus", "INIT");
+      SetCaption(sim, "frmECCS.lblRCICStatus", "INIT");
+      break;
+    case Change::Clear:
+      s.AlarmLatch[36] = 0;
+      break;
+    case Change::None:
+      break;
+  }
+
+  // 37, 38. HPCI and RCIC trip on high level, isolate on low pressure during an accident.
+  if (Annunciate(sim, 37, s.RPVLevel > 206 && (s.HPCIRunning == 1 || s.RCICRunning == 1),
+                 {"HPCI HIGH LEVEL TRIP    ", "RCIC HIGH LEVEL TRIP    "}, {}) == Change::Raise) {
+    s.HPCIRunning = 0;
+    s.RCICRunning = 0;
+    s.HPCIRCICLockout = 1;
+    SetCaption(sim, "frmECCS.lblHPCIStatus", "TRIP");
+    SetCaption(sim, "frmECCS.lblRCICStatus", "TRIP");
+  }
+  if (Annunciate(sim, 38, s.RPVPressure < 100 && s.AccidentType != 0,
+                 {"HPCI LOW PRESSURE ISOLATION TRIP    ", "RCIC LOW PRESSURE ISOLATION TRIP    "},
+                 {}) == Change::Raise) {
+    s.HPCIRunning = 0;
+    s.RCICRunning = 0;
+    s.HPCIRCICLockout = 1;
+    SetCaption(sim, "frmECCS.lblHPCIStatus", "ISOL");
+    SetCaption(sim, "frmECCS.lblRCICStatus", "ISOL");
+  }
+
+  // 39-41. Turning gear, high pressure, recirculation high speed limit.
+  Annunciate(sim, 39, s.TurbineTripped == 1 && s.TurbineSpeed <= 5,
+             {"MAIN TURBINE ON TURNING GEAR    ", "TURBINE GOVERNOR RESET    "}, {});
+  Annunciate(sim, 40, s.RPVPressure > 1020, {"REACTOR HIGH PRESSURE    "},
+             {"REACTOR HIGH PRESSURE CLEAR    "});
+  Annunciate(sim, 41, s.CoreFlow >= 102, {"RECIRC PUMP HIGH SPEED LIMIT    "},
+             {"RECIRC PUMP HIGH SPEED LIMIT CLEAR   "});
+}
+
+// Drives the scrammed plant to its shut-down state; runs on every call while scrammed.
+void ScramActions(Sim& sim) {
+  PlantState& s = sim.state;
+  // 1. Rod insertion worth, scaled by the initial condition that started the run.
+  s.Reactivity -= 0.04128 * s.ICNumber;
+  // 2. Feed pumps trip.
+  s.FeedPumpsRunning = 0;
+  // 3. Void collapse: inventory lost with the power before it is capped, more on a valve closure scram.
+  const double power = s.ReactorPower;
+  double lostMass = 500 * power;
+  if (s.AlarmLatch[14] == 1 || s.AlarmLatch[20] == 1) lostMass += 300 * power;
+  s.RPVWaterMass -= lostMass;
+  // 4. Generator off line, no load following.
+  s.GeneratorBreakerClosed = 0;
+  s.RecircLoadFollow = 0;
+  // 5. Recirculation back to minimum.
+  s.RecircPumpSpeed = 35;
+  s.CoreFlow = 40;
+  // 6. Every rod fully inserted.
+  for (int rod = 1; rod <= kRodCount; ++rod) s.RodPosition[rod] = 0;
+  // 7. Power capped.
+  if (s.ReactorPower > 0.01) s.ReactorPower = 0.01;
+  // 8. Withdrawal blocked.
+  s.RodWithdrawalBlock = 1;
+  // 9. Panel: breaker open (a tutorial keeps its own highlighting), generator and recirculation readings.
+  if (s.TutorialActive != 1) {
+    SetBackColor(sim, "frmPanel.cmdBreakerOpen", kSelectedColor);
+    SetBackColor(sim, "frmPanel.cmdBreakerClose", kButtonFace);
+    SetCaption(sim, "frmPanel.lblLoadSet", "0");
+  }
+  SetCaption(sim, "frmPanel.lblGenFreq", "0");
+  SetCaption(sim, "frmPanel.lblGenVolts", "0");
+  SetCaption(sim, "frmPanel.lblGenSynch", "360");
+  SetCaption(sim, "frmPanel.lblRecircSpeed", IntText(s.RecircPumpSpeed));
+  SetCaption(sim, "frmPanel.lblCoreFlow", IntText(s.CoreFlow));
+  // 10. The selected rod's button unlit, its position shown again.
+  const int selected = s.SelectedRod;
+  if (selected >= 1 && selected <= kRodCount) {
+    SetBackColor(sim, Indexed("frmRodSelect.Command1", selected - 1), kButtonFace);
+  }
+  ShowSelectedRodPosition(sim);
+}
+
+}  // namespace
+
+void UpdateProtectionAndAlarms(Sim& sim) {
+  // 1. The rod-block group, frozen while scrammed.
+  if (sim.state.ScramActive == 0) EvaluateRodBlockGroup(sim);
+  // 2. The protection group, on every call.
+  EvaluateProtectionGroup(sim);
+  // 3. The scram actions, on every call while scrammed.
+  if (sim.state.ScramActive == 1) ScramActions(sim);
+}
 
 }  // namespace oxa

@@ -1,6 +1,7 @@
 #include "training/objectives.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace oxa {
@@ -10,10 +11,13 @@ namespace {
 // number); hours of ten or more get one blank more.
 std::string ClockText(double value, bool hours) {
   const long whole = static_cast<long>(value);
-  if (whole >= 0 && whole <= 9) return " 0" + std::to_string(whole);
-  std::string text = " " + std::to_string(whole);
-  if (hours && whole >= 10) text = " " + text;
-  return text;
+  char buffer[32];
+  if (whole >= 0 && whole <= 9) {
+    std::snprintf(buffer, sizeof buffer, " 0%ld", whole);
+  } else {
+    std::snprintf(buffer, sizeof buffer, hours && whole >= 10 ? "  %ld" : " %ld", whole);
+  }
+  return buffer;
 }
 }  // namespace
 
