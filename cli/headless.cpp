@@ -128,7 +128,8 @@ Status ParseScript(std::istream& in, std::vector<ScriptAction>& out) {
     if (action.verb == "post") {
       action.target = target;
     } else if (action.verb == "select") {
-      if (RodOfIdentifier(target) == 0) return Status::Error(where + "'" + target + "' is not a rod identifier");
+      if (RodOfIdentifier(target) == 0)
+        return Status::Error(where + "'" + target + "' is not a rod identifier");
       action.target = target;
     } else {
       action.target = Qualify(target);
@@ -172,7 +173,8 @@ void HeadlessRunner::Dispatch(const ScriptAction& action) {
       return;
     }
     std::string control = action.target;
-    if (action.verb == "select") control = Indexed("frmRodSelect.Command1", RodOfIdentifier(action.target) - 1);
+    if (action.verb == "select")
+      control = Indexed("frmRodSelect.Command1", RodOfIdentifier(action.target) - 1);
     const ControlActions* handlers = Actions().Find(control);
     if (handlers == nullptr) return;  // a control without handlers ignores the mouse
     if (action.verb == "click" || action.verb == "select") {

@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
   app.add_option("--fields", fields, "comma-separated state values for --trace");
   app.add_option("--data", dataDir, "data folder (default: Data beside the program)");
   app.add_option("--clock", clock, "time of day at the start, HH:MM:SS (seeds the random numbers)");
-  app.add_option("--save-slot", saveSlot, "at the end, save a snapshot into this slot")->check(CLI::Range(1, 10));
+  app.add_option("--save-slot", saveSlot, "at the end, save a snapshot into this slot")
+      ->check(CLI::Range(1, 10));
   app.add_option("--description", description, "description of the saved snapshot");
 
   try {

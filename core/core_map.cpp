@@ -17,9 +17,21 @@ struct CoreRow {
   int firstColumn;
 };
 constexpr std::array<CoreRow, 15> kRows = {{
-    {59, 1, 7, 18},    {55, 8, 9, 14},    {51, 17, 11, 10},  {47, 28, 13, 6},  {43, 41, 15, 2},
-    {39, 56, 15, 2},   {35, 71, 15, 2},   {31, 86, 15, 2},   {27, 101, 15, 2}, {23, 116, 15, 2},
-    {19, 131, 15, 2},  {15, 146, 13, 6},  {11, 159, 11, 10}, {7, 170, 9, 14},  {3, 179, 7, 18},
+    {59, 1, 7, 18},
+    {55, 8, 9, 14},
+    {51, 17, 11, 10},
+    {47, 28, 13, 6},
+    {43, 41, 15, 2},
+    {39, 56, 15, 2},
+    {35, 71, 15, 2},
+    {31, 86, 15, 2},
+    {27, 101, 15, 2},
+    {23, 116, 15, 2},
+    {19, 131, 15, 2},
+    {15, 146, 13, 6},
+    {11, 159, 11, 10},
+    {7, 170, 9, 14},
+    {3, 179, 7, 18},
 }};
 
 const CoreRow& RowOf(int rod) {
@@ -99,7 +111,9 @@ int RodColumn(int rod) {
   return r.firstColumn + 4 * (rod - r.firstRod);
 }
 
-int RodRow(int rod) { return RowOf(rod).row; }
+int RodRow(int rod) {
+  return RowOf(rod).row;
+}
 
 std::vector<int> ScanRodList(std::string_view list) {
   std::vector<int> rods;

@@ -19,24 +19,34 @@
 
 namespace oxa {
 
-const char* const kModelOrder[13] = {
-    "UpdateVesselPressureTemperature", "UpdateReactivity", "UpdateSteamDemand", "UpdateLevelAndFeedwater",
-    "ComputeReactorPeriod",            "UpdateReactorPower", "UpdateSRM",       "UpdateIRM",
-    "RecircLoadFollowControl",         "RecircRunbackCheck", "UpdateProtectionAndAlarms",
-    "AdvanceTutorial",                 "UpdateEmergencyCooling",
-};
-
 namespace {
 
-using Model = void (*)(Sim&);
-constexpr Model kModels[13] = {
-    UpdateVesselPressureTemperature, UpdateReactivity, UpdateSteamDemand, UpdateLevelAndFeedwater,
-    ComputeReactorPeriod,            UpdateReactorPower, UpdateSRM,       UpdateIRM,
-    RecircLoadFollowControl,         RecircRunbackCheck, UpdateProtectionAndAlarms,
-    AdvanceTutorial,                 UpdateEmergencyCooling,
+// The models of a tick in their fixed order, each with its name.
+struct ModelStep {
+  const char* name;
+  void (*run)(Sim&);
 };
+#define OXA_MODEL_STEP(procedure) \
+  { #procedure, procedure }
+constexpr ModelStep kModels[13] = {
+    OXA_MODEL_STEP(UpdateVesselPressureTemperature),
+    OXA_MODEL_STEP(UpdateReactivity),
+    OXA_MODEL_STEP(UpdateSteamDemand),
+    OXA_MODEL_STEP(UpdateLevelAndFeedwater),
+    OXA_MODEL_STEP(ComputeReactorPeriod),
+    OXA_MODEL_STEP(UpdateReactorPower),
+    OXA_MODEL_STEP(UpdateSRM),
+    OXA_MODEL_STEP(UpdateIRM),
+    OXA_MODEL_STEP(RecircLoadFollowControl),
+    OXA_MODEL_STEP(RecircRunbackCheck),
+    OXA_MODEL_STEP(UpdateProtectionAndAlarms),
+    OXA_MODEL_STEP(AdvanceTutorial),
+    OXA_MODEL_STEP(UpdateEmergencyCooling),
+};
+#undef OXA_MODEL_STEP
 
-constexpr int kFirstSteps[] = {101, 201, 301, 401, 501, 603, 605, 607, 609, 611, 613, 615, 619, 621, 623, 901};
+constexpr int kFirstSteps[] = {101, 201, 301, 401, 501, 603, 605, 607,
+                               609, 611, 613, 615, 619, 621, 623, 901};
 
 bool IsFirstStep(int step) {
   for (int first : kFirstSteps) {
@@ -55,15 +65,15 @@ struct ActiveRun {
 void StartOfRun(Sim& sim) {
   PlantState& s = sim.state;
   // 1. Indicator texts red.
-  for (const char* label : {"LBLrpvpRESS", "lblRPVTemp", "lblRPVLevelWR", "lblSRM", "lblPeriod", "lblSRMPos",
-                            "lblSelected", "lblGroupNum", "lblPosition", "lblBypassPos", "lblCoreFlow",
-                            "lblRecircSpeed"}) {
+  for (const char* label :
+       {"LBLrpvpRESS", "lblRPVTemp", "lblRPVLevelWR", "lblSRM", "lblPeriod", "lblSRMPos", "lblSelected",
+        "lblGroupNum", "lblPosition", "lblBypassPos", "lblCoreFlow", "lblRecircSpeed"}) {
     Ctl(sim, std::string("frmPanel.") + label).foreColor = kRed;
   }
   // 2. Buttons to the face colour.
-  for (const char* button : {"cmdRodIn", "cmdSelect", "cmdRodOut", "cmdSRMWithdraw", "cmdIRMRaise",
-                             "cmdRecircSpeedInc", "cmdStartFP", "cmdLoadLower", "cmdLevelSetLower", "cmdStopFP",
-                             "cmdECCS"}) {
+  for (const char* button :
+       {"cmdRodIn", "cmdSelect", "cmdRodOut", "cmdSRMWithdraw", "cmdIRMRaise", "cmdRecircSpeedInc",
+        "cmdStartFP", "cmdLoadLower", "cmdLevelSetLower", "cmdStopFP", "cmdECCS"}) {
     SetBackColor(sim, std::string("frmPanel.") + button, kButtonFace);
   }
   // 3. Windows.
@@ -222,10 +232,9 @@ Task<bool> ObjectiveEnded(Sim& sim) {
 void ObjectivePenalty(Sim& sim) {
   const PlantState& s = sim.state;
   if (s.ObjectiveNumber <= 0) return;
-  const bool penalised = (s.RodWithdrawalBlock == 1 && s.ScramActive != 1) ||
-                         (s.RPVLevel <= 190 && s.ObjectiveNumber > 3) ||
-                         (s.RPVLevel >= 206 && s.ObjectiveNumber > 3) || s.InsertPastLimit == 1 ||
-                         s.WithdrawPastLimit == 1;
+  const bool penalised =
+      (s.RodWithdrawalBlock == 1 && s.ScramActive != 1) || (s.RPVLevel <= 190 && s.ObjectiveNumber > 3) ||
+      (s.RPVLevel >= 206 && s.ObjectiveNumber > 3) || s.InsertPastLimit == 1 || s.WithdrawPastLimit == 1;
   if (!penalised) return;
   Beep(sim);
   sim.state.Score = sim.state.Score - 1;
@@ -276,9 +285,9 @@ Task<> RunSimulation(Sim& sim) {
       DecreaseCoreFlow(sim);
     }
     // 4. The models in their fixed order.
-    for (int i = 0; i < 13; ++i) {
-      if (sim.onModelCall) sim.onModelCall(kModelOrder[i]);
-      kModels[i](sim);
+    for (const ModelStep& model : kModels) {
+      if (sim.onModelCall) sim.onModelCall(model.name);
+      model.run(sim);
     }
     // 5. Objective penalty.
     ObjectivePenalty(sim);
@@ -301,7 +310,8 @@ Task<> RunSimulation(Sim& sim) {
       SetVisible(sim, "frmPanel.cmdObjective", true);
       SetCaption(sim, "frmPanel.lblScore", NumberText(s.Score));
       FormatObjectiveClock(sim);
-      SetCaption(sim, "frmPanel.lblTime", s.ClockHoursText + ":" + s.ClockMinutesText + ":" + s.ClockSecondsText);
+      SetCaption(sim, "frmPanel.lblTime",
+                 s.ClockHoursText + ":" + s.ClockMinutesText + ":" + s.ClockSecondsText);
     } else {
       SetCaption(sim, "frmPanel.lblTime", TimeOfDay(sim));
       SetCaption(sim, "frmPanel.fraTime", "TIME");

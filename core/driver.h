@@ -19,7 +19,4 @@ void ShowSelectedRodPosition(Sim& sim);
 // Click of frmPanel.cmdExitSim and closing the panel: leave the run and show the next window.
 void LeaveRun(Sim& sim);
 
-// The procedures of the tick's model step in their order, by name (for tests that check the order).
-extern const char* const kModelOrder[13];
-
 }  // namespace oxa

@@ -34,8 +34,12 @@ std::string FormatHashes(double value) {
   return Printf("%.0f", rounded);
 }
 
-std::string FormatFixed1(double value) { return Printf("%.1f", RoundAway(value, 1)); }
-std::string FormatFixed2(double value) { return Printf("%.2f", RoundAway(value, 2)); }
+std::string FormatFixed1(double value) {
+  return Printf("%.1f", RoundAway(value, 1));
+}
+std::string FormatFixed2(double value) {
+  return Printf("%.2f", RoundAway(value, 2));
+}
 
 std::string IntText(double value) {
   if (!std::isfinite(value)) return Printf("%g", value);

@@ -8,10 +8,18 @@ void RecordingHost::Beep() {
   ++beeps;
   log.emplace_back("beep");
 }
-void RecordingHost::WindowShown(std::string_view window) { log.push_back("show " + std::string(window)); }
-void RecordingHost::WindowHidden(std::string_view window) { log.push_back("hide " + std::string(window)); }
-void RecordingHost::WindowLoaded(std::string_view window) { log.push_back("load " + std::string(window)); }
-void RecordingHost::WindowUnloaded(std::string_view window) { log.push_back("unload " + std::string(window)); }
+void RecordingHost::WindowShown(std::string_view window) {
+  log.push_back("show " + std::string(window));
+}
+void RecordingHost::WindowHidden(std::string_view window) {
+  log.push_back("hide " + std::string(window));
+}
+void RecordingHost::WindowLoaded(std::string_view window) {
+  log.push_back("load " + std::string(window));
+}
+void RecordingHost::WindowUnloaded(std::string_view window) {
+  log.push_back("unload " + std::string(window));
+}
 void RecordingHost::MessageBox(std::string_view text, Signal& closed) {
   log.push_back("message " + std::string(text));
   closed.Set();
@@ -19,7 +27,11 @@ void RecordingHost::MessageBox(std::string_view text, Signal& closed) {
 void RecordingHost::ShowHelpTopic(std::string_view topic, std::string_view helpWindow) {
   log.push_back("help " + std::string(topic) + " " + std::string(helpWindow));
 }
-void RecordingHost::CloseHelp() { log.emplace_back("close help"); }
-void RecordingHost::OpenDocument(std::string_view key) { log.push_back("document " + std::string(key)); }
+void RecordingHost::CloseHelp() {
+  log.emplace_back("close help");
+}
+void RecordingHost::OpenDocument(std::string_view key) {
+  log.push_back("document " + std::string(key));
+}
 
 }  // namespace oxa

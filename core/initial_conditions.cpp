@@ -38,8 +38,8 @@ struct BuiltInIC {
   const char* srmPos;
   bool breakerLit;  // CLOSE lit, else OPEN lit
   bool msivOpenLit;
-  const char* loadSetText;     // nullptr: unchanged
-  const char* speedLoadText;   // nullptr: unchanged
+  const char* loadSetText;    // nullptr: unchanged
+  const char* speedLoadText;  // nullptr: unchanged
   const char* genFreq;
   const char* genVolts;
   const char* rpmTag;
@@ -200,8 +200,8 @@ Task<> StartCustom(Sim& sim) {
     SetCaption(sim, "frmPanel.lblRPMTag", "MWE");
   } else {
     LightPair(sim, "frmPanel.cmdBreakerOpen", "frmPanel.cmdBreakerClose");
-    for (const char* label : {"frmPanel.lblLoadSet", "frmPanel.lblSpeedLoad", "frmPanel.lblGenFreq",
-                              "frmPanel.lblGenVolts"}) {
+    for (const char* label :
+         {"frmPanel.lblLoadSet", "frmPanel.lblSpeedLoad", "frmPanel.lblGenFreq", "frmPanel.lblGenVolts"}) {
       SetCaption(sim, label, "0");
     }
     SetCaption(sim, "frmPanel.lblRPMTag", "RPM");
@@ -232,7 +232,9 @@ Task<> StartInitialCondition(Sim& sim) {
   }
 }
 
-std::span<const EntryPoint> EntryPoints() { return kEntryPoints; }
+std::span<const EntryPoint> EntryPoints() {
+  return kEntryPoints;
+}
 
 const EntryPoint* FindEntryPoint(const char* window, const char* button) {
   for (const EntryPoint& e : kEntryPoints) {

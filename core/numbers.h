@@ -37,8 +37,8 @@ class Int16 {
   Int16(int value) : value_(SaturateToInt16(value)) {}  // NOLINT: implicit like the original type
   Int16(double value) : value_(RoundToInt16(value)) {}  // NOLINT
   template <std::integral T>
-    requires(!std::same_as<T, int>)
-  Int16(T value) : value_(SaturateToInt16(static_cast<long long>(value))) {}  // NOLINT
+  requires(!std::same_as<T, int>) Int16(T value)
+      : value_(SaturateToInt16(static_cast<long long>(value))) {}  // NOLINT
 
   Int16& operator=(int value) {
     value_ = SaturateToInt16(value);
@@ -49,8 +49,7 @@ class Int16 {
     return *this;
   }
   template <std::integral T>
-    requires(!std::same_as<T, int>)
-  Int16& operator=(T value) {
+  requires(!std::same_as<T, int>) Int16& operator=(T value) {
     value_ = SaturateToInt16(static_cast<long long>(value));
     return *this;
   }
@@ -67,19 +66,16 @@ class Int16 {
 class Number {
  public:
   constexpr Number() = default;
-  Number(int value) : value_(value), whole_(true) {}        // NOLINT
-  Number(double value) : value_(value), whole_(false) {}    // NOLINT
+  Number(int value) : value_(value), whole_(true) {}      // NOLINT
+  Number(double value) : value_(value), whole_(false) {}  // NOLINT
   template <std::integral T>
-    requires(!std::same_as<T, int>)
-  Number(T value) : value_(static_cast<double>(value)), whole_(true) {}  // NOLINT
+  requires(!std::same_as<T, int>) Number(T value)
+      : value_(static_cast<double>(value)), whole_(true) {}  // NOLINT
 
   Number& operator=(int value) { return *this = Number(value); }
   Number& operator=(double value) { return *this = Number(value); }
   template <std::integral T>
-    requires(!std::same_as<T, int>)
-  Number& operator=(T value) {
-    return *this = Number(value);
-  }
+  requires(!std::same_as<T, int>) Number& operator=(T value) { return *this = Number(value); }
 
   constexpr operator double() const { return value_; }  // NOLINT
   constexpr double Value() const { return value_; }

@@ -27,11 +27,11 @@ inline constexpr int kRodCount = 185;
 inline constexpr int kGroupCount = 40;
 inline constexpr int kAlarmCount = 150;
 
-using RodInt16Array = std::array<Int16, kRodCount + 1>;          // index 1..185
-using RodTextArray = std::array<std::string, kRodCount + 1>;     // index 1..185
+using RodInt16Array = std::array<Int16, kRodCount + 1>;           // index 1..185
+using RodTextArray = std::array<std::string, kRodCount + 1>;      // index 1..185
 using GroupTextArray = std::array<std::string, kGroupCount + 1>;  // index 1..40
-using AlarmLatchArray = std::array<Int16, kAlarmCount + 1>;      // index 1..150
-using TextList = std::vector<std::string>;                       // SavedAlarmLines(i) is element i - 1
+using AlarmLatchArray = std::array<Int16, kAlarmCount + 1>;       // index 1..150
+using TextList = std::vector<std::string>;                        // SavedAlarmLines(i) is element i - 1
 
 // One line per value: type, name, then unit and range. The same list drives the structure, the JSON
 // state dump of the headless runner and the trace columns.

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <system_error>
 
-
 namespace oxa {
 
 namespace {
@@ -33,7 +32,9 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
   }
 }
 
-std::string RecordName(std::size_t record) { return "record " + std::to_string(record); }
+std::string RecordName(std::size_t record) {
+  return "record " + std::to_string(record);
+}
 
 }  // namespace
 
@@ -249,7 +250,9 @@ void RecordFile::WriteInt16(std::size_t record, Int16 value) {
   std::memcpy(Clear(record), &raw, 2);
 }
 
-void RecordFile::WriteDouble(std::size_t record, double value) { std::memcpy(Clear(record), &value, 8); }
+void RecordFile::WriteDouble(std::size_t record, double value) {
+  std::memcpy(Clear(record), &value, 8);
+}
 
 void RecordFile::WriteText(std::size_t record, const std::string& utf8) {
   std::string bytes = Utf8ToCp1252(utf8);

@@ -9,9 +9,13 @@
 
 namespace oxa {
 
-double VirtualClock::TimeOfDay() const { return std::fmod(startTimeOfDay_ + now_, 86400.0); }
+double VirtualClock::TimeOfDay() const {
+  return std::fmod(startTimeOfDay_ + now_, 86400.0);
+}
 
-ScaledRealClock::ScaledRealClock() { baseWall_ = WallNow(); }
+ScaledRealClock::ScaledRealClock() {
+  baseWall_ = WallNow();
+}
 
 double ScaledRealClock::WallNow() const {
   using namespace std::chrono;
@@ -53,7 +57,9 @@ double ScaledRealClock::WallSecondsUntil(double simSeconds) const {
   return remaining <= 0.0 ? 0.0 : remaining / speed_;
 }
 
-Scheduler::~Scheduler() { Clear(); }
+Scheduler::~Scheduler() {
+  Clear();
+}
 
 void Scheduler::Clear() {
   // Destroy from the top down, as nested calls unwind.
@@ -89,7 +95,8 @@ void Scheduler::RemoveFinished() {
   for (auto it = frames_.begin(); it != frames_.end();) {
     Frame* frame = it->get();
     if (frame != current_ && frame->root.Done()) {
-      if (!failure && frame->root.GetHandle().promise().error) failure = frame->root.GetHandle().promise().error;
+      if (!failure && frame->root.GetHandle().promise().error)
+        failure = frame->root.GetHandle().promise().error;
       it = frames_.erase(it);
     } else {
       ++it;

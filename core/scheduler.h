@@ -39,7 +39,8 @@ class Clock {
 // Virtual time: stands still until advanced.
 class VirtualClock final : public Clock {
  public:
-  explicit VirtualClock(double startTimeOfDaySeconds = 12 * 3600.0) : startTimeOfDay_(startTimeOfDaySeconds) {}
+  explicit VirtualClock(double startTimeOfDaySeconds = 12 * 3600.0)
+      : startTimeOfDay_(startTimeOfDaySeconds) {}
   double Now() const override { return now_; }
   double TimeOfDay() const override;
   void AdvanceTo(double seconds) {

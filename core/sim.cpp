@@ -7,7 +7,9 @@ namespace oxa {
 
 Sim::Sim(Clock& clock, Host& hostRef) : scheduler(clock), host(hostRef) {}
 
-Sim::~Sim() { scheduler.Clear(); }
+Sim::~Sim() {
+  scheduler.Clear();
+}
 
 Scheduler::WaitAwaiter WaitSeconds(Sim& sim, double seconds) {
   sim.state.WaitUntil = sim.scheduler.Now() + seconds;
@@ -19,9 +21,13 @@ void Beep(Sim& sim) {
   sim.host.Beep();
 }
 
-std::string TimeOfDay(const Sim& sim) { return TimeOfDayText(sim.scheduler.GetClock().TimeOfDay()); }
+std::string TimeOfDay(const Sim& sim) {
+  return TimeOfDayText(sim.scheduler.GetClock().TimeOfDay());
+}
 
-void ReseedFromClock(Sim& sim) { sim.rng.Reseed(sim.scheduler.GetClock().TimeOfDay()); }
+void ReseedFromClock(Sim& sim) {
+  sim.rng.Reseed(sim.scheduler.GetClock().TimeOfDay());
+}
 
 void PostCommand(Sim& sim, std::string_view word) {
   if (sim.state.PendingCommand == "End") return;
@@ -40,7 +46,9 @@ void HideWindow(Sim& sim, std::string_view window) {
   sim.view[window].visible = false;
   sim.host.WindowHidden(window);
 }
-void LoadWindow(Sim& sim, std::string_view window) { sim.host.WindowLoaded(window); }
+void LoadWindow(Sim& sim, std::string_view window) {
+  sim.host.WindowLoaded(window);
+}
 void UnloadWindow(Sim& sim, std::string_view window) {
   sim.view[window].visible = false;
   sim.view.ResetWindow(window);

@@ -32,9 +32,9 @@ class Sim {
   std::filesystem::path dataDir = "Data";
 
   // Hooks for the headless runner and tests.
-  std::function<void()> onTickCompleted;  // after every completed tick of the driver
-  std::function<bool()> stopRequested;    // checked at the top of every tick; true ends the run
-  std::string endReason;                  // why the last run ended
+  std::function<void()> onTickCompleted;         // after every completed tick of the driver
+  std::function<bool()> stopRequested;           // checked at the top of every tick; true ends the run
+  std::string endReason;                         // why the last run ended
   std::function<void(const char*)> onModelCall;  // before each model procedure of a tick, by name
 
   // Beeps counted over the life of the simulator.
@@ -74,9 +74,17 @@ void LoadWindow(Sim& sim, std::string_view window);
 void UnloadWindow(Sim& sim, std::string_view window);
 
 // Shorthands for the view state.
-inline Control& Ctl(Sim& sim, std::string_view name) { return sim.view[name]; }
-inline void SetCaption(Sim& sim, std::string_view name, std::string text) { sim.view[name].caption = std::move(text); }
-inline void SetBackColor(Sim& sim, std::string_view name, Color color) { sim.view[name].backColor = color; }
-inline void SetVisible(Sim& sim, std::string_view name, bool visible) { sim.view[name].visible = visible; }
+inline Control& Ctl(Sim& sim, std::string_view name) {
+  return sim.view[name];
+}
+inline void SetCaption(Sim& sim, std::string_view name, std::string text) {
+  sim.view[name].caption = std::move(text);
+}
+inline void SetBackColor(Sim& sim, std::string_view name, Color color) {
+  sim.view[name].backColor = color;
+}
+inline void SetVisible(Sim& sim, std::string_view name, bool visible) {
+  sim.view[name].visible = visible;
+}
 
 }  // namespace oxa

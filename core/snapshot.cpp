@@ -7,8 +7,8 @@ namespace oxa {
 
 namespace {
 
-using Member = std::variant<Int16 PlantState::*, double PlantState::*, Number PlantState::*,
-                            std::string PlantState::*>;
+using Member =
+    std::variant<Int16 PlantState::*, double PlantState::*, Number PlantState::*, std::string PlantState::*>;
 
 struct RecordField {
   std::size_t record;
@@ -145,7 +145,8 @@ Status SaveCustomIC(Sim& sim) {
 Status LoadCustomIC(Sim& sim) {
   PlantState& s = sim.state;
   if (s.CustomICSlot < 1 || s.CustomICSlot > kSlotCount) {
-    return Status::Error("custom IC slot " + std::to_string(static_cast<int>(s.CustomICSlot)) + " does not exist");
+    return Status::Error("custom IC slot " + std::to_string(static_cast<int>(s.CustomICSlot)) +
+                         " does not exist");
   }
   s.ICFilePath = SlotFilePath(sim.dataDir, s.CustomICSlot).string();
   RecordFile file;

@@ -238,7 +238,8 @@ ViewState::ViewState() {
   for (int i = 0; i < 185; ++i) declare(Indexed("frmRodSelect.Command1", i), Kind::Button, "", true);
   for (int i = 1; i <= 10; ++i) {
     declare(Indexed("frmCustomIC.cmdCustomIC", i), Kind::Button, "", true);
-    Control& label = (controls_[Indexed("frmCustomIC.lblCustomICName", i)] = Designed(Kind::Label, "EMPTY", true));
+    Control& label =
+        (controls_[Indexed("frmCustomIC.lblCustomICName", i)] = Designed(Kind::Label, "EMPTY", true));
     label.backColor = kWhite;
     declared_.insert(Indexed("frmCustomIC.lblCustomICName", i));
     controls_[Indexed("frmCustomIC.cmdCustomIC", i)].caption = std::to_string(i);

@@ -17,11 +17,13 @@ namespace oxa {
 
 using Color = std::uint32_t;
 
-constexpr Color Rgb(unsigned r, unsigned g, unsigned b) { return (r << 16) | (g << 8) | b; }
+constexpr Color Rgb(unsigned r, unsigned g, unsigned b) {
+  return (r << 16) | (g << 8) | b;
+}
 
 // Colours. The two system colours are markers that the GUI maps to the desktop palette.
-inline constexpr Color kButtonFace = 0x8000000Fu;        // system button face
-inline constexpr Color kWindowBackground = 0x80000005u;  // system window background
+inline constexpr Color kButtonFace = 0x8000000Fu;            // system button face
+inline constexpr Color kWindowBackground = 0x80000005u;      // system window background
 inline constexpr Color kSelectedColor = Rgb(255, 255, 128);  // lit or selected button
 inline constexpr Color kWhite = Rgb(255, 255, 255);
 inline constexpr Color kBlack = Rgb(0, 0, 0);

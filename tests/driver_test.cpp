@@ -67,7 +67,6 @@ TEST(Driver, ModelsRunInTheirOrderInEveryTick) {
   for (std::size_t i = 0; i < calls.size(); ++i) {
     EXPECT_EQ(calls[i], kExpectedOrder[i % kExpectedOrder.size()]) << "call " << i;
   }
-  EXPECT_EQ(std::vector<std::string>(std::begin(kModelOrder), std::end(kModelOrder)), kExpectedOrder);
 }
 
 TEST(Driver, QuitEndsTheRunAtTheNextTickWithoutModels) {

@@ -39,7 +39,9 @@ void FormatClockFrom(PlantState& s, double seconds) {
   s.ClockSecondsText = ClockText(s.ClockSeconds, false);
 }
 
-void FormatObjectiveClock(Sim& sim) { FormatClockFrom(sim.state, sim.state.TickCount); }
+void FormatObjectiveClock(Sim& sim) {
+  FormatClockFrom(sim.state, sim.state.TickCount);
+}
 
 // The score screen's result comes with the examination scoring.
 void LoadScoreScreen(Sim& /*sim*/) {}
