@@ -176,7 +176,8 @@ void HeadlessRunner::Dispatch(const ScriptAction& action) {
     if (action.verb == "select")
       control = Indexed("frmRodSelect.Command1", RodOfIdentifier(action.target) - 1);
     const ControlActions* handlers = Actions().Find(control);
-    if (handlers == nullptr) return;  // a control without handlers ignores the mouse
+    // A control without handlers, or a hidden or disabled one, ignores the mouse.
+    if (handlers == nullptr || !AcceptsInput(sim_, control)) return;
     if (action.verb == "click" || action.verb == "select") {
       if (handlers->click) handlers->click(sim_);
     } else if (action.verb == "press") {

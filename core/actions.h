@@ -36,6 +36,11 @@ class ActionRegistry {
   std::map<std::string, ControlActions, std::less<>> table_;
 };
 
+// A control takes user input only while it and its window are shown and enabled, as on screen. Every
+// dispatcher of user-interface events (the GUI, scripts, tests) asks this before calling a handler; a
+// window disabled while a handler waits (the rod selection) so takes no second click meanwhile.
+bool AcceptsInput(Sim& sim, std::string_view control);
+
 // The one table of the program.
 const ActionRegistry& Actions();
 

@@ -64,6 +64,16 @@ ActionRegistry::ActionRegistry() {
   RegisterECCSActions(*this);
 }
 
+bool AcceptsInput(Sim& sim, std::string_view control) {
+  const auto shownAndEnabled = [&sim](std::string_view name) {
+    const Control* c = sim.view.Find(name);
+    return c == nullptr || (c->visible && c->enabled);
+  };
+  const auto dot = control.find('.');
+  if (dot != std::string_view::npos && !shownAndEnabled(control.substr(0, dot))) return false;
+  return shownAndEnabled(control);
+}
+
 const ControlActions* ActionRegistry::Find(std::string_view control) const {
   auto it = table_.find(control);
   return it == table_.end() ? nullptr : &it->second;

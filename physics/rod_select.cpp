@@ -397,7 +397,6 @@ void RegisterRodSelectActions(ActionRegistry& registry) {
   // The 185 rod buttons: a selection waits, so it runs as an activity.
   for (int index = 0; index < kRodCount; ++index) {
     registry[Indexed("frmRodSelect.Command1", index)].click = [index](Sim& sim) {
-      if (SelectionInProgress(sim)) return;
       sim.scheduler.Spawn(SelectRod(sim, index + 1));
     };
   }
@@ -405,27 +404,17 @@ void RegisterRodSelectActions(ActionRegistry& registry) {
   // NEXT ROD WITHDRAW and NEXT ROD INSERT: shown while the button is down.
   auto hintButton = [&registry](const char* name, void (*press)(Sim&)) {
     ControlActions& actions = registry[name];
-    actions.mouseDown = [name, press](Sim& sim, MouseButton) {
-      if (SelectionInProgress(sim) || !Ctl(sim, name).enabled) return;
-      press(sim);
-    };
-    actions.mouseUp = [name](Sim& sim) {
-      if (!Ctl(sim, name).enabled) return;
-      ReleaseNextRod(sim);
-    };
+    actions.mouseDown = [press](Sim& sim, MouseButton) { press(sim); };
+    actions.mouseUp = [](Sim& sim) { ReleaseNextRod(sim); };
   };
   hintButton("frmRodSelect.cmdNextRodWD", NextRodWithdraw);
   hintButton("frmRodSelect.cmdNextRodINS", NextRodInsert);
 
-  registry["frmRodSelect.cmdCancelSelect"].click = [](Sim& sim) {
-    if (!SelectionInProgress(sim)) CancelSelect(sim);
-  };
+  registry["frmRodSelect.cmdCancelSelect"].click = [](Sim& sim) { CancelSelect(sim); };
 
   // ROD PATTERN: the report; its help page on the right button outside tutorials.
   ControlActions& pattern = registry["frmRodSelect.cmdRodPattern"];
-  pattern.click = [](Sim& sim) {
-    if (!SelectionInProgress(sim)) PrintRodPattern(sim);
-  };
+  pattern.click = [](Sim& sim) { PrintRodPattern(sim); };
   pattern.mouseDown = [](Sim& sim, MouseButton button) {
     if (button != MouseButton::Right || sim.state.TutorialActive != 0) return;
     sim.state.HelpTopic = "Rod Pattern.htm";

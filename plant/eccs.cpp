@@ -101,12 +101,6 @@ void LoadECCSWindow(Sim& sim) {
   PlaceWindow(sim);
 }
 
-// A click reaches a control only while it and its window are shown and it is enabled.
-bool Clickable(Sim& sim, const char* window, const char* control) {
-  const Control& c = Ctl(sim, control);
-  return Ctl(sim, window).visible && c.visible && c.enabled;
-}
-
 // Steps common to the three accident buttons. False when the accident cannot start.
 bool PressAccidentButton(Sim& sim, const char* pressed) {
   // 1. From now on the window stays open.
@@ -200,18 +194,14 @@ void OpenECCSFromPanel(Sim& sim) {
 }
 
 void RegisterECCSActions(ActionRegistry& registry) {
-  registry["frmPanel.cmdECCS"].click = [](Sim& sim) {
-    if (Clickable(sim, "frmPanel", "frmPanel.cmdECCS")) OpenECCSFromPanel(sim);
-  };
+  registry["frmPanel.cmdECCS"].click = [](Sim& sim) { OpenECCSFromPanel(sim); };
   // CLOSE PANEL.
   registry["frmECCS.cmdExit"].click = [](Sim& sim) {
-    if (!Clickable(sim, "frmECCS", "frmECCS.cmdExit")) return;
     UnloadWindow(sim, "frmECCS");
     SetVisible(sim, "frmPanel.cmdECCS", true);
   };
   // STUCK OPEN RELIEF VALVE: only from on line; the generator trips and the relief valve sticks open.
   registry["frmECCS.cmdSORV"].click = [](Sim& sim) {
-    if (!Clickable(sim, "frmECCS", "frmECCS.cmdSORV")) return;
     if (!PressAccidentButton(sim, "frmECCS.cmdSORV")) return;
     if (sim.state.GeneratorBreakerClosed != 1) return;
     TripTurbineGenerator(sim);
@@ -219,11 +209,9 @@ void RegisterECCSActions(ActionRegistry& registry) {
     sim.state.FeedPumpsRunning = 0;
   };
   registry["frmECCS.cmdSmallBreak"].click = [](Sim& sim) {
-    if (!Clickable(sim, "frmECCS", "frmECCS.cmdSmallBreak")) return;
     if (PressAccidentButton(sim, "frmECCS.cmdSmallBreak")) sim.scheduler.Spawn(StartBreak(sim, 1));
   };
   registry["frmECCS.cmdDBA"].click = [](Sim& sim) {
-    if (!Clickable(sim, "frmECCS", "frmECCS.cmdDBA")) return;
     if (PressAccidentButton(sim, "frmECCS.cmdDBA")) sim.scheduler.Spawn(StartBreak(sim, 2));
   };
 }

@@ -218,6 +218,7 @@ TEST(InitialConditions, FeedwaterFlowFollowsThePower) {
 
 TEST(InitialConditions, UnknownICNumberOnlySetsTheRodIdentifiers) {
   TestSim t;
+  t.view("frmPanel").visible = false;
   t.s().RodPosition[5] = 30;
   t.s().ICName = "BEFORE";
   t.Start(8);
@@ -313,12 +314,14 @@ INSTANTIATE_TEST_SUITE_P(InitialConditions, EntryPointTest, ::testing::ValuesIn(
 
 TEST(InitialConditions, FullPowerLessonStartsAtFortyPercentAndIRMDemonstrationAtIntermediateRange) {
   TestSim lesson;
+  lesson.view("frmTutorial").visible = true;
   lesson.Click("frmTutorial.cmd100");
   EXPECT_EQ(lesson.s().ICNumber, 5);
   EXPECT_EQ(lesson.s().ICName, "40 PERCENT POWER");
   EXPECT_EQ(lesson.s().LoadSet, 45);
 
   TestSim demonstration;
+  demonstration.view("frmAccidents").visible = true;
   demonstration.Click("frmAccidents.cmdAccidentIRM");
   EXPECT_EQ(demonstration.s().ICNumber, 2);
   EXPECT_EQ(demonstration.s().ICName, "INTERMEDIATE RANGE");
@@ -334,6 +337,7 @@ TEST(InitialConditions, AccidentDemonstrationsKeepOnlyTheirAccidentButton) {
   for (const auto& [button, kept] : cases) {
     SCOPED_TRACE(button);
     TestSim t;
+    t.view("frmAccidents").visible = true;
     t.Click(std::string("frmAccidents.") + button);
     EXPECT_TRUE(t.view("frmECCS").visible);
     for (const char* accident : {"frmECCS.cmdSmallBreak", "frmECCS.cmdSORV", "frmECCS.cmdDBA"}) {
@@ -341,6 +345,7 @@ TEST(InitialConditions, AccidentDemonstrationsKeepOnlyTheirAccidentButton) {
     }
   }
   TestSim other;
+  other.view("frmAccidents").visible = true;
   other.Click("frmAccidents.cmdAccidentMSIV");
   EXPECT_FALSE(other.view("frmECCS").visible);
 }
