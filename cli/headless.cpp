@@ -173,8 +173,14 @@ void HeadlessRunner::Dispatch(const ScriptAction& action) {
       return;
     }
     std::string control = action.target;
-    if (action.verb == "select")
+    if (action.verb == "select") {
+      // As the trainee does it: ROD SELECT on the panel opens the window, then the rod's button.
+      if (!sim_.view["frmRodSelect"].visible) {
+        const ControlActions* open = Actions().Find("frmPanel.cmdSelect");
+        if (open != nullptr && open->click && AcceptsInput(sim_, "frmPanel.cmdSelect")) open->click(sim_);
+      }
       control = Indexed("frmRodSelect.Command1", RodOfIdentifier(action.target) - 1);
+    }
     const ControlActions* handlers = Actions().Find(control);
     // A control without handlers, or a hidden or disabled one, ignores the mouse.
     if (handlers == nullptr || !AcceptsInput(sim_, control)) return;

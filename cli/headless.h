@@ -6,7 +6,8 @@
 // <when> is N (in the user-interface turn after tick N completes; 0 = after the start of the run) or
 // N+S (S simulated seconds after tick N completed, which reaches into the turbine loops, where no tick
 // runs). Verbs: click, press (left button down), release (button up and the Click that follows),
-// right (right button down), select (the rod button of a rod identifier, "select 02-19"), type (text
+// right (right button down), select (ROD SELECT when the rod selection window is not open, then the rod
+// button of a rod identifier, "select 02-19"), type (text
 // into a text box), post (a raw command word). A target without a window is a control of frmPanel.
 #pragma once
 

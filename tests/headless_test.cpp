@@ -147,6 +147,15 @@ INSTANTIATE_TEST_SUITE_P(
                               "2 click cmdExitSim\n2 post ContinuousOut\n", 2, "End"}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
 
+TEST(Headless, SelectOpensTheRodSelectionAndSelectsTheRod) {
+  // IC 1 is in group 4; rod 71 ("02-35") is the first rod of its list.
+  HeadlessRunner runner = MakeRunner(1, 5, "0 select 02-35\n");
+  ASSERT_TRUE(runner.Run().ok);
+  EXPECT_EQ(runner.sim().state.SelectedRod, 71);
+  EXPECT_EQ(runner.sim().view["frmPanel.lblSelected"].caption, "02-35");
+  EXPECT_FALSE(runner.sim().view["frmRodSelect"].visible);
+}
+
 TEST(Headless, ZeroTicksStopsBeforeTheFirstTick) {
   HeadlessRunner runner = MakeRunner(1, 0, "");
   int modelCalls = 0;
