@@ -351,7 +351,6 @@ TEST(RodMotionInTheRun, ScriptedWithdrawalFromIC1GivesAPositivePeriod) {
   ASSERT_TRUE(runner.Run().ok);
   const PlantState& s = runner.sim().state;
   EXPECT_EQ(s.RodPosition[s.SelectedRod], 16);
-  if (s.ReactorPeriod == 0.0) GTEST_SKIP() << "the reactivity and period models are not in place yet";
 
   // Period positive and short enough for the meter; the meter shows it.
   EXPECT_GT(s.ReactorPeriod, 0.0);
