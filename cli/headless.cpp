@@ -320,14 +320,14 @@ std::string HeadlessRunner::StateJson() const {
   const Control* alarms = sim_.view.Find("frmPanel.lstAlarmDisplay");
   root["alarms"] = alarms != nullptr ? alarms->items : std::vector<std::string>{};
   nlohmann::json view = nlohmann::json::object();
-  for (const auto& [name, c] : sim_.view.All()) {
+  sim_.view.ForEach([&view](std::string_view name, const Control& c) {
     nlohmann::json entry{{"caption", c.caption}, {"foreColor", c.foreColor}, {"backColor", c.backColor},
                          {"visible", c.visible}, {"enabled", c.enabled},     {"left", c.left},
                          {"top", c.top},         {"width", c.width},         {"height", c.height}};
     if (!c.items.empty()) entry["items"] = c.items;
     if (c.listIndex >= 0) entry["listIndex"] = c.listIndex;
-    view[name] = std::move(entry);
-  }
+    view[std::string(name)] = std::move(entry);
+  });
   root["view"] = std::move(view);
   root["beeps"] = sim_.beepCount;
   root["ticks"] = sim_.ticksCompleted;

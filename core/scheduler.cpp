@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <iterator>
 #include <limits>
 
 namespace oxa {
@@ -83,6 +84,7 @@ void Scheduler::Spawn(Task<> task) {
   frames_.push_back(std::make_unique<Frame>());
   Frame* frame = frames_.back().get();
   frame->root = std::move(task);
+  frame->startedAt = clock_.Now();
   Frame* saved = current_;
   current_ = frame;
   frame->root.GetHandle().resume();
@@ -97,6 +99,12 @@ void Scheduler::RemoveFinished() {
     if (frame != current_ && frame->root.Done()) {
       if (!failure && frame->root.GetHandle().promise().error)
         failure = frame->root.GetHandle().promise().error;
+      // The activity below waited meanwhile; its wait goes on for what was left of it when this one began.
+      if (it != frames_.begin()) {
+        Frame* below = std::prev(it)->get();
+        const double took = clock_.Now() - frame->startedAt;
+        if (below->waiter && below->signal == nullptr && took > 0) below->deadline += took;
+      }
       it = frames_.erase(it);
     } else {
       ++it;

@@ -114,7 +114,9 @@ class Scheduler {
   // Suspends the current activity until `signal` is set.
   WaitAwaiter WaitFor(Signal& signal) { return {this, 0.0, &signal}; }
 
-  // Starts `task` as a new activity on top of the stack and runs it up to its first wait.
+  // Starts `task` as a new activity on top of the stack and runs it up to its first wait. An activity that
+  // takes time lengthens the wait of the one below it by that time, as a nested call would: a handler
+  // that waits 2 s during the pause between ticks delays the next tick by 2 s.
   void Spawn(Task<> task);
   // Queues a user-interface event.
   void Post(std::function<void()> event) { events_.push_back(std::move(event)); }
@@ -137,6 +139,7 @@ class Scheduler {
     std::coroutine_handle<> waiter;  // innermost coroutine to resume, empty while running
     double deadline = 0.0;
     Signal* signal = nullptr;
+    double startedAt = 0.0;  // simulated time the activity was spawned
   };
   void Suspend(std::coroutine_handle<> waiting, double deadline, Signal* signal);
   void RemoveFinished();

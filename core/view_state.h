@@ -4,10 +4,15 @@
 // Controls are addressed by window and control name, "frmPanel.lblSRM"; members of control arrays carry
 // their index, "frmRodSelect.Command1(0)"; a window itself is addressed by its own name, "frmPanel".
 // Geometry is in twips (1/1440 inch) relative to the containing frame or window.
+//
+// Every name has a process-wide integer handle (`ControlId`), resolved once: the declared controls get
+// theirs from the declaration table, a name that is not declared gets one the first time it is used. The
+// tick path keeps handles in statics and reaches a control by index, without building or comparing
+// strings. Every mutable access marks the control changed; the GUI takes the changes once per turn of its
+// event loop and applies only those (the change feed).
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -16,6 +21,7 @@
 namespace oxa {
 
 using Color = std::uint32_t;
+using ControlId = std::uint32_t;
 
 constexpr Color Rgb(unsigned r, unsigned g, unsigned b) {
   return (r << 16) | (g << 8) | b;
@@ -33,6 +39,19 @@ inline constexpr Color kBlue = Rgb(0, 0, 255);
 inline constexpr Color kDarkBlue = Rgb(0, 0, 128);
 inline constexpr Color kPanelGrey = Rgb(64, 64, 64);
 
+// What a control is on screen; the GUI makes one widget of this kind per declared control.
+enum class ControlKind : std::uint8_t {
+  Window,     // a top-level window
+  Frame,      // a captioned group box
+  Indicator,  // framed digits, red on black
+  Label,      // plain text
+  Button,     // push button whose background colour can be set
+  Shape,      // filled rectangle (bar graphs)
+  List,       // list box
+  TextBox,    // single-line text entry
+  Menu,       // menu item of the window's menu bar
+};
+
 struct Control {
   std::string caption;
   Color foreColor = kBlack;
@@ -44,17 +63,66 @@ struct Control {
   int listIndex = -1;                               // selected list line, -1 none
 };
 
+// Where a declared control sits and how it is drawn at design size. One table in the core holds these for
+// every window, so the models that read geometry back (bar frames, pop-up placement) and the GUI agree.
+struct ControlLayout {
+  ControlKind kind = ControlKind::Label;
+  std::string parent;     // qualified name of the containing frame or window
+  double fontPoints = 0;  // 0: the kind's design font
+  bool bold = true;
+  int align = 0;  // -1 left, 0 centre, 1 right
+};
+
+// Process-wide handles.
+ControlId ControlHandle(std::string_view name);
+std::string_view ControlName(ControlId id);
+std::size_t ControlHandleCount();
+// The declared controls: their handles are 0 .. DeclaredControlCount() - 1.
+std::size_t DeclaredControlCount();
+const ControlLayout& LayoutOf(ControlId id);  // declared controls only
+// Declared controls of a window (the window itself excluded), in declaration order.
+const std::vector<ControlId>& DeclaredControlsOf(std::string_view window);
+// Declared windows, in declaration order.
+const std::vector<ControlId>& DeclaredWindows();
+// The design-time look of a declared control.
+const Control& DesignOf(ControlId id);
+
 class ViewState {
  public:
   ViewState();  // every declared control with its design-time look
 
-  // The control of that name. A name that is not declared is created (and remembered, so tests can
-  // report a misspelt name) rather than failing in the middle of a tick.
+  // The control of that name or handle, for writing: marks it changed. A name that is not declared is
+  // created (and remembered, so tests can report a misspelt name) rather than failing in a tick.
   Control& operator[](std::string_view name);
+  Control& operator[](ControlId id) {
+    if (id >= controls_.size()) Grow(id);
+    Touch(id);
+    return controls_[id];
+  }
+  // Reading, without marking a change. Get of a handle this view has never seen reads a blank control.
+  const Control& Get(ControlId id) const;
   const Control* Find(std::string_view name) const;
-  bool IsDeclared(std::string_view name) const { return declared_.count(std::string(name)) != 0; }
+  bool IsDeclared(std::string_view name) const;
   const std::set<std::string>& Undeclared() const { return undeclared_; }
-  const std::map<std::string, Control, std::less<>>& All() const { return controls_; }
+
+  // Every control this view holds, `fn(name, control)` in handle order.
+  template <class Fn>
+  void ForEach(Fn&& fn) const {
+    for (ControlId id = 0; id < controls_.size(); ++id) {
+      if (present_[id]) fn(ControlName(id), controls_[id]);
+    }
+  }
+
+  // Change-checking writers: mark the control changed only when the value differs.
+  void SetCaption(ControlId id, std::string_view text);
+  void SetForeColor(ControlId id, Color color);
+  void SetBackColor(ControlId id, Color color);
+  void SetVisible(ControlId id, bool visible);
+  void SetEnabled(ControlId id, bool enabled);
+
+  // The change feed: handles changed since the last call, each once, in the order of their first change.
+  std::vector<ControlId> TakeChanges();
+  bool HasChanges() const { return !changes_.empty(); }
 
   // Puts every declared control of `window` ("frmECCS") back to its design-time look, as unloading a
   // window does.
@@ -64,9 +132,19 @@ class ViewState {
   void InsertTop(std::string_view listName, std::string line);
 
  private:
-  std::map<std::string, Control, std::less<>> controls_;
-  std::map<std::string, Control, std::less<>> design_;
-  std::set<std::string> declared_;
+  void Grow(ControlId id);
+  void Touch(ControlId id) {
+    if (!changed_[id]) {
+      changed_[id] = 1;
+      changes_.push_back(id);
+    }
+    present_[id] = 1;
+  }
+
+  std::vector<Control> controls_;
+  std::vector<std::uint8_t> present_;  // 1 when this view holds the control
+  std::vector<std::uint8_t> changed_;  // 1 while the control is in changes_
+  std::vector<ControlId> changes_;
   std::set<std::string> undeclared_;
 };
 

@@ -114,7 +114,7 @@ class TabPrinter {
   void Print(const std::string& text) {
     for (char c : text) {
       text_ += c;
-      column_ = c == '\n' ? 1 : column_ + 1;
+      column_ = c == '\n' || c == '\r' ? 1 : column_ + 1;
     }
   }
   void NewLine() { Print("\n"); }
@@ -370,7 +370,7 @@ std::string RodPatternReport(const Sim& sim, const std::string& dateText) {
     }
     out.Tab(RodColumn(rod) + 17);
     out.Print(TwoDigits(s.RodPosition[rod]));
-    if (rod == kRodCount || RodRow(rod + 1) != RodRow(rod)) out.NewLine();
+    if (rod == kRodCount || RodRow(rod + 1) != RodRow(rod)) out.Print("\r\n");  // a row ends CR LF
   }
   // 6. Column labels under their columns.
   out.Tab(1);

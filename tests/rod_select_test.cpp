@@ -428,7 +428,7 @@ std::vector<std::string> Lines(const std::string& text) {
 TEST_F(RodSelect, ReportPrintsEveryRodUnderItsColumn) {
   t.s().RodPosition[1] = 0;
   t.s().RodPosition[185] = 48;
-  const std::vector<std::string> lines = Lines(RodPatternReport(t.sim, "01/02/2003"));
+  std::vector<std::string> lines = Lines(RodPatternReport(t.sim, "01/02/2003"));
   ASSERT_EQ(lines.size(), 22u);
   EXPECT_EQ(lines[0], "");
   EXPECT_EQ(lines[1], "    01/02/2003 12:00:00");
@@ -445,6 +445,12 @@ TEST_F(RodSelect, ReportPrintsEveryRodUnderItsColumn) {
     const std::size_t at = static_cast<std::size_t>(RodColumn(rod) + 17 - 1);
     ASSERT_GE(line.size(), at + 2) << rod;
     EXPECT_EQ(line.substr(at, 2), TwoDigits(t.s().RodPosition[rod])) << rod;
+  }
+  // Each core row ends with a carriage return and line feed; the other lines with a line feed only.
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const bool row = i >= 6 && i <= 20;
+    ASSERT_EQ(!lines[i].empty() && lines[i].back() == '\r', row) << "line " << i;
+    if (row) lines[i].pop_back();
   }
   EXPECT_EQ(lines[6], "    59" + std::string(28, ' ') + "00  00  08  00  00  00  08");
   EXPECT_EQ(lines[6].substr(34, 2), "00");   // rod 1 fully inserted

@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "cli/headless.h"
 #include "core/scheduler.h"
 #include "core/task.h"
 #include "fixtures/sim_fixture.h"
@@ -46,6 +48,10 @@ TEST(Scheduler, OnlyTheTopActivityRuns) {
   RunUntil(scheduler, clock, 2);
   EXPECT_EQ(log, (std::vector<std::string>{"lower start", "upper start"}));  // lower is due but held
   RunUntil(scheduler, clock, 3);
+  EXPECT_EQ(log, (std::vector<std::string>{"lower start", "upper start", "upper end"}));
+  // The upper activity took 3 s, so the lower one's 1 s wait ends 3 s later, as after a nested call.
+  EXPECT_EQ(scheduler.NextDeadline(), 4.0);
+  RunUntil(scheduler, clock, 4);
   EXPECT_EQ(log, (std::vector<std::string>{"lower start", "upper start", "upper end", "lower end"}));
   EXPECT_FALSE(scheduler.HasActivities());
 }
@@ -76,6 +82,39 @@ TEST(Scheduler, HandlerThatWaitsLengthensTheTick) {
   EXPECT_EQ(tickTimes[2], 5.0);  // the tick ran when the handler finished, 3 s late
   EXPECT_EQ(tickTimes[3], 6.0);
 }
+
+// A handler that waits during the pause between ticks lengthens that pause by its whole wait: the next
+// tick comes a second after the wait ends, as if the handler had run at the tick's yield.
+struct WaitCase {
+  const char* name;
+  const char* script;
+  const char* endTime;  // lblTime after the tenth tick
+};
+
+class HandlerWaitTiming : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(HandlerWaitTiming, NextTickComesASecondAfterTheWait) {
+  std::vector<oxa::ScriptAction> script;
+  std::istringstream in(GetParam().script);
+  ASSERT_TRUE(oxa::ParseScript(in, script).ok);
+  oxa::RunOptions options;
+  options.ic = 1;
+  options.ticks = 10;
+  options.script = script;
+  oxa::HeadlessRunner runner(options);
+  ASSERT_TRUE(runner.Run().ok);
+  EXPECT_EQ(runner.sim().view["frmPanel.lblTime"].caption, GetParam().endTime);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scheduler, HandlerWaitTiming,
+                         ::testing::Values(WaitCase{"NoAction", "", "12:00:09"},
+                                           // A rod of the current group: the selection waits 1 s.
+                                           WaitCase{"Selection", "3 select 02-35\n", "12:00:10"},
+                                           // A rod of no neighbouring group: "SELECT ERROR" waits 2 s.
+                                           WaitCase{"SelectionError", "3 select 30-31\n", "12:00:11"}),
+                         [](const ::testing::TestParamInfo<WaitCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(Scheduler, EventsRunInsideWaits) {
   VirtualClock clock;
@@ -160,9 +199,9 @@ TEST(Scheduler, ExceptionAfterAWaitSurfacesFromRunReady) {
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "model failed");
   }
-  // The failed activity is gone; the one below goes on.
+  // The failed activity is gone; the one below goes on, its wait lengthened by the second it took.
   EXPECT_EQ(scheduler.Depth(), 1u);
-  RunUntil(scheduler, clock, 10);
+  RunUntil(scheduler, clock, 11);
   EXPECT_TRUE(outerResumed);
 }
 

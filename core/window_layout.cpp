@@ -1,0 +1,395 @@
+#include "core/window_layout.h"
+
+#include <utility>
+
+#include "core/core_map.h"
+
+namespace oxa {
+
+namespace {
+
+// The tables below are written in design pixels (1/96 inch, 15 twips) for legibility; they are stored in
+// twips.
+constexpr double kTwipsPerPixel = 15;
+
+Declaration Declare(std::string name, ControlKind kind, std::string caption, bool visible) {
+  Declaration d;
+  d.name = std::move(name);
+  d.kind = kind;
+  d.caption = std::move(caption);
+  d.visible = visible;
+  return d;
+}
+
+class Builder {
+ public:
+  std::vector<Declaration> declarations;
+  std::vector<StaticItem> statics;
+
+  // A window `w` x `h` design pixels.
+  void Window(const char* name, const char* caption, WindowPlacement placement, double w, double h, bool tool,
+              Color back = kPanelGrey, double widthShare = 0, double heightShare = 0) {
+    window_ = name;
+    Declaration d = Declare(name, ControlKind::Window, caption, false);
+    d.width = w * kTwipsPerPixel;
+    d.height = h * kTwipsPerPixel;
+    d.screenWidthShare = widthShare;
+    d.screenHeightShare = heightShare;
+    d.placement = placement;
+    d.toolWindow = tool;
+    d.backColor = back;
+    declarations.push_back(std::move(d));
+  }
+
+  Declaration& Add(ControlKind kind, const char* name, const char* caption, const char* parent, double x,
+                   double y, double w, double h, bool visible = true) {
+    Declaration d = Declare(window_ + "." + name, kind, caption, visible);
+    if (parent[0] != '\0') d.parent = window_ + "." + parent;
+    d.left = x * kTwipsPerPixel;
+    d.top = y * kTwipsPerPixel;
+    d.width = w * kTwipsPerPixel;
+    d.height = h * kTwipsPerPixel;
+    declarations.push_back(std::move(d));
+    return declarations.back();
+  }
+  Declaration& Frame(const char* name, const char* caption, double x, double y, double w, double h,
+                     bool visible = true) {
+    return Add(ControlKind::Frame, name, caption, "", x, y, w, h, visible);
+  }
+  Declaration& Indicator(const char* name, const char* caption, const char* parent, double x, double y,
+                         double w, double h, bool visible = true) {
+    return Add(ControlKind::Indicator, name, caption, parent, x, y, w, h, visible);
+  }
+  Declaration& Button(const char* name, const char* caption, const char* parent, double x, double y, double w,
+                      double h, bool visible = true) {
+    return Add(ControlKind::Button, name, caption, parent, x, y, w, h, visible);
+  }
+  Declaration& Shape(const char* name, const char* parent, double x, double y, double w, double h,
+                     Color color) {
+    Declaration& d = Add(ControlKind::Shape, name, "", parent, x, y, w, h);
+    d.backColor = color;
+    return d;
+  }
+  Declaration& Label(const char* name, const char* caption, const char* parent, double x, double y, double w,
+                     double h, bool visible = true) {
+    return Add(ControlKind::Label, name, caption, parent, x, y, w, h, visible);
+  }
+  Declaration& Menu(const char* name, const char* caption, const char* parent) {
+    return Add(ControlKind::Menu, name, caption, parent, 0, 0, 0, 0);
+  }
+
+  // A white text: a unit tag or a caption beside an indicator.
+  void Text(const char* parent, const char* text, double x, double y, double w, double h, int align = -1,
+            double points = 7.5) {
+    statics.push_back(StaticItem{window_, Qualified(parent), StaticKind::Text, text, x * kTwipsPerPixel,
+                                 y * kTwipsPerPixel, w * kTwipsPerPixel, h * kTwipsPerPixel, points, align});
+  }
+  void Scale(StaticKind kind, const char* parent, const char* labels, double x, double y, double w,
+             double h) {
+    statics.push_back(StaticItem{window_, Qualified(parent), kind, labels, x * kTwipsPerPixel,
+                                 y * kTwipsPerPixel, w * kTwipsPerPixel, h * kTwipsPerPixel, 6.5, 0});
+  }
+
+ private:
+  std::string Qualified(const char* parent) const { return parent[0] == '\0' ? "" : window_ + "." + parent; }
+  std::string window_;
+};
+
+// clang-format off
+Builder Build() {
+  Builder b;
+  using K = ControlKind;
+  using P = WindowPlacement;
+
+  // ---- The control panel: 1024 x 700 design pixels, maximised ----
+  b.Window("frmPanel", "  OXA NUCLEAR PLANT SIMULATOR", P::Maximised, 1024, 700, false);
+  // Top row.
+  b.Frame("fraICName", "INITIALIZATION CONDITION", 4, 4, 300, 48);
+  b.Indicator("lblICName", "", "fraICName", 8, 16, 284, 26);
+  b.Frame("fraTime", "TIME", 308, 4, 150, 48);
+  b.Indicator("lblTime", "", "fraTime", 8, 16, 134, 26);
+  b.Frame("fraScore", "SCORE", 462, 4, 100, 48, false);
+  b.Indicator("lblScore", "", "fraScore", 8, 16, 84, 26, false);
+  b.Button("cmdObjective", "SHOW OBJECTIVE", "", 570, 10, 130, 36, false);
+  b.Button("cmdECCS", "ECCS", "", 570, 10, 130, 36, false);
+  b.Button("cmdExitSim", "EXIT SIMULATOR", "", 866, 10, 154, 36);
+
+  // Vessel: pressure, temperature and wide-range level.
+  b.Frame("fraRPVPress", " RPV PRESS ", 4, 58, 120, 105);
+  b.Indicator("LBLrpvpRESS", "0", "fraRPVPress", 8, 34, 74, 36);
+  b.Text("fraRPVPress", "PSI", 86, 44, 32, 16);
+  b.Frame("fraRPVTemp", " RPV TEMP ", 4, 167, 120, 105);
+  b.Indicator("lblRPVTemp", "0", "fraRPVTemp", 8, 34, 74, 36);
+  b.Text("fraRPVTemp", "DEG", 86, 44, 32, 16);
+  b.Frame("fraRPVLevelWR", " RPV LEVEL ", 4, 276, 120, 105);
+  b.Indicator("lblRPVLevelWR", "0", "fraRPVLevelWR", 8, 34, 74, 36);
+  b.Text("fraRPVLevelWR", "IN", 86, 44, 32, 16);
+  // Narrow-range level bar: 81 x 321 pixels (1215 x 4815 twips); the model sets the shapes' top and height
+  // on a scale from 0.07 to 0.924 of the frame's height.
+  b.Frame("fraRPVLevelNR", " RPV LEVEL ", 128, 58, 81, 321);
+  b.Shape("shaRPVLevelTop", "fraRPVLevelNR", 10, 22.47, 26, 0, kYellow);
+  b.Shape("shaRPVLevelBottom", "fraRPVLevelNR", 10, 22.47, 26, 274.13, kBlue);
+  b.Scale(StaticKind::VScale, "fraRPVLevelNR", "220|210|200|190|180|170|160", 38, 22.47, 40, 274.13);
+  b.Text("fraRPVLevelNR", "IN", 40, 300, 36, 16, 0);
+
+  // Level control.
+  b.Frame("fraLevelControl", "LEVEL CONTROL", 213, 58, 200, 323);
+  b.Text("fraLevelControl", "STEAMFLOW", 8, 20, 184, 14);
+  b.Indicator("lblSteamFlow", "0.0", "fraLevelControl", 8, 36, 110, 32);
+  b.Text("fraLevelControl", "MLB/HR", 122, 44, 70, 16);
+  b.Text("fraLevelControl", "FEED FLOW", 8, 84, 184, 14);
+  b.Indicator("lblFeedFlow", "0.0", "fraLevelControl", 8, 100, 110, 32);
+  b.Text("fraLevelControl", "MLB/HR", 122, 108, 70, 16);
+  b.Text("fraLevelControl", "LEVEL SETPOINT", 8, 150, 184, 14);
+  b.Indicator("lblLevelSetpoint", "", "fraLevelControl", 8, 166, 84, 34);
+  b.Button("cmdLevelSetRaise", "RAISE", "fraLevelControl", 100, 162, 92, 20);
+  b.Button("cmdLevelSetLower", "LOWER", "fraLevelControl", 100, 184, 92, 20);
+  b.Text("fraLevelControl", "FEED PUMPS", 8, 226, 184, 14);
+  b.Indicator("lblFeedPumps", "0", "fraLevelControl", 8, 242, 84, 34);
+  b.Button("cmdStartFP", "START", "fraLevelControl", 100, 238, 92, 20);
+  b.Button("cmdStopFP", "STOP", "fraLevelControl", 100, 260, 92, 20);
+
+  // Alarm list.
+  b.Frame("fraAlarmDisplay", "ALARM MESSAGE DISPLAY", 417, 58, 331, 323);
+  b.Add(K::List, "lstAlarmDisplay", "", "fraAlarmDisplay", 6, 18, 319, 299).fontPoints = 8;
+
+  // Rods, mode switch and scram.
+  b.Frame("fraRodControl", " ROD CONTROL ", 752, 58, 268, 124);
+  b.Text("fraRodControl", "  SELECTED ROD", 8, 18, 90, 14, 0);
+  b.Indicator("lblSelected", "", "fraRodControl", 8, 34, 90, 32);
+  b.Text("fraRodControl", "POSITION", 104, 18, 70, 14, 0);
+  b.Indicator("lblPosition", "", "fraRodControl", 104, 34, 70, 32);
+  b.Text("fraRodControl", "ROD GROUP", 180, 18, 80, 14, 0);
+  b.Indicator("lblGroupNum", "", "fraRodControl", 180, 34, 80, 32);
+  b.Button("cmdRodIn", "IN", "fraRodControl", 8, 78, 80, 36);
+  b.Button("cmdRodOut", "OUT", "fraRodControl", 94, 78, 80, 36);
+  b.Button("cmdSelect", "ROD SELECT", "fraRodControl", 180, 78, 80, 36);
+  b.Frame("fraReactorMode", " REACTOR MODE", 752, 186, 268, 70);
+  b.Button("cmdRun", "RUN", "fraReactorMode", 8, 24, 80, 36);
+  b.Button("cmdStartup", "STARTUP", "fraReactorMode", 94, 24, 80, 36);
+  b.Button("cmdShutdown", "SHUTDOWN", "fraReactorMode", 180, 24, 80, 36);
+  Declaration& scram = b.Button("cmdManualScram", "MANUAL SCRAM", "", 770, 266, 232, 110);
+  scram.backColor = kRed;
+  scram.foreColor = kWhite;
+  scram.fontPoints = 12;
+
+  // Nuclear instruments: three bar frames of 240 x 100 pixels (3600 x 1500 twips); the model sets the bar
+  // shapes' left and width on a scale from 0.032 to 0.966 of the frame's width.
+  b.Frame("fraSRM", " SRM ", 4, 386, 240, 100);
+  b.Indicator("lblSRM", "", "fraSRM", 8, 20, 96, 28);
+  b.Text("fraSRM", "CPS", 106, 26, 34, 16);
+  b.Text("fraSRM", "PERIOD", 144, 6, 60, 12, 0);
+  b.Indicator("lblPeriod", "", "fraSRM", 144, 20, 60, 28);
+  b.Text("fraSRM", "SEC", 206, 26, 32, 16);
+  b.Shape("shaSRMLeft", "fraSRM", 7.68, 54, 224.16, 14, kYellow);
+  b.Shape("shaSRMRight", "fraSRM", 7.68, 54, 224.16, 14, kBlue);
+  b.Scale(StaticKind::HScale, "fraSRM", "|1|2|3|4|5|6", 7.68, 68, 224.16, 22);
+  b.Text("fraSRM", "10^", 2, 84, 30, 12);
+
+  b.Frame("fraIRM", " IRM ", 4, 490, 240, 100);
+  b.Indicator("lblIRM", "", "fraIRM", 8, 20, 70, 28);
+  b.Text("fraIRM", " %", 80, 26, 24, 16);
+  b.Text("fraIRM", "RANGE", 108, 6, 48, 12, 0);
+  b.Indicator("lblRange", "", "fraIRM", 108, 20, 48, 28);
+  b.Button("cmdIRMRaise", "UP", "fraIRM", 164, 14, 70, 18);
+  b.Button("cmdIRMLower", "DOWN", "fraIRM", 164, 34, 70, 18);
+  b.Shape("shaIRMLeft", "fraIRM", 7.68, 54, 224.16, 12, kYellow);
+  b.Shape("shaIRMRight", "fraIRM", 7.68, 54, 224.16, 12, kBlue);
+  b.Scale(StaticKind::HScale, "fraIRM", "0|10|20|30|40", 7.68, 66, 224.16, 16);
+  b.Scale(StaticKind::HScale, "fraIRM", "0|25|50|75|100|125", 7.68, 82, 224.16, 16);
+
+  b.Frame("fraAPRM", " APRM ", 4, 594, 240, 100);
+  b.Indicator("lblAPRM", "", "fraAPRM", 8, 20, 70, 28);
+  b.Text("fraAPRM", " %", 80, 26, 24, 16);
+  b.Text("fraAPRM", "CORE FLOW", 116, 6, 70, 12, 0);
+  b.Indicator("lblCoreFlow", "", "fraAPRM", 116, 20, 70, 28);
+  b.Text("fraAPRM", " %", 188, 26, 24, 16);
+  b.Shape("shaAPRMLeft", "fraAPRM", 7.68, 54, 224.16, 14, kYellow);
+  b.Shape("shaAPRMRight", "fraAPRM", 7.68, 54, 224.16, 14, kBlue);
+  b.Scale(StaticKind::HScale, "fraAPRM", "0|25|50|75|100|125", 7.68, 68, 224.16, 22);
+
+  // SRM detector drive and recirculation.
+  b.Frame("fraSRMDetector", " SRM DETECTOR", 248, 386, 240, 100);
+  b.Indicator("lblSRMPos", "", "fraSRMDetector", 10, 24, 80, 32);
+  b.Text("fraSRMDetector", "% W/D", 94, 32, 50, 16);
+  b.Button("cmdSRMWithdraw", "OUT", "fraSRMDetector", 150, 18, 80, 32);
+  b.Button("cmdSRMInsert", "IN", "fraSRMDetector", 150, 56, 80, 32);
+  b.Frame("fraRecirc", " RECIRCULATION CONTROL ", 492, 386, 256, 100);
+  b.Text("fraRecirc", " PUMP SPEED", 10, 18, 100, 12);
+  b.Indicator("lblRecircSpeed", "", "fraRecirc", 10, 34, 80, 32);
+  b.Text("fraRecirc", " %", 92, 42, 24, 16);
+  b.Button("cmdRecircSpeedInc", "RAISE", "fraRecirc", 150, 18, 96, 32);
+  b.Button("cmdRecircSpeedDec", "LOWER", "fraRecirc", 150, 56, 96, 32);
+  b.Frame("fraMSIV", " MSIV", 752, 386, 268, 100);
+  b.Button("cmdMSIVOpen", "OPEN", "fraMSIV", 16, 32, 112, 44);
+  b.Button("cmdMSIVClose", "CLOSE", "fraMSIV", 140, 32, 112, 44);
+
+  // Turbine generator.
+  b.Frame("fraGovControl", " TURBINE GENERATOR ", 248, 490, 500, 204);
+  b.Text("fraGovControl", "SPEED / LOAD", 8, 18, 110, 12, 0);
+  b.Indicator("lblSpeedLoad", "0", "fraGovControl", 8, 32, 110, 34);
+  b.Add(K::Label, "lblRPMTag", "RPM", "fraGovControl", 120, 42, 40, 16).align = -1;
+  b.Text("fraGovControl", "GOV / LOAD SET", 168, 18, 110, 12, 0);
+  b.Indicator("lblLoadSet", "0", "fraGovControl", 168, 32, 90, 34);
+  b.Text("fraGovControl", "%", 262, 42, 20, 16);
+  b.Text("fraGovControl", "BYPASS VALVES", 300, 18, 110, 12, 0);
+  b.Indicator("lblBypassPos", "0", "fraGovControl", 300, 32, 90, 34);
+  b.Text("fraGovControl", "%", 394, 42, 20, 16);
+  b.Text("fraGovControl", "RUN-UP RATE", 8, 90, 114, 12, 0);
+  b.Button("cmdRateFast", "FAST", "fraGovControl", 8, 106, 114, 36);
+  b.Button("cmdRateSlow", "SLOW", "fraGovControl", 8, 146, 114, 36);
+  b.Text("fraGovControl", "TERMINAL SPEED", 130, 90, 114, 12, 0);
+  b.Button("cmdTermSpeed1800", "1800 RPM", "fraGovControl", 130, 106, 114, 36);
+  b.Button("cmdTermSpeed900", "900 RPM", "fraGovControl", 130, 146, 114, 36);
+  b.Text("fraGovControl", "GOV / LOAD SET", 252, 90, 114, 12, 0);
+  b.Button("cmdLoadRaise", "RAISE", "fraGovControl", 252, 106, 114, 36);
+  b.Button("cmdLoadLower", "LOWER", "fraGovControl", 252, 146, 114, 36);
+  b.Text("fraGovControl", "GEN BREAKER", 374, 90, 114, 12, 0);
+  b.Button("cmdBreakerClose", "CLOSE", "fraGovControl", 374, 106, 114, 36);
+  b.Button("cmdBreakerOpen", "OPEN", "fraGovControl", 374, 146, 114, 36);
+
+  // Generator: synchroscope, volts and frequency.
+  b.Frame("fraGenSynch", " GEN SYNCH ", 752, 490, 150, 204);
+  b.Scale(StaticKind::Synchroscope, "fraGenSynch", "frmPanel.lblGenSynch", 15, 18, 120, 120);
+  b.Indicator("lblGenSynch", "360", "fraGenSynch", 30, 152, 70, 32);
+  b.Text("fraGenSynch", "DEG", 104, 160, 40, 16);
+  b.Frame("fraGenVolts", " GEN VOLTS ", 906, 490, 114, 100);
+  b.Indicator("lblGenVolts", "0", "fraGenVolts", 8, 32, 70, 34);
+  b.Text("fraGenVolts", "KV", 82, 42, 28, 16);
+  b.Frame("fraGenFreq", " GEN FREQ ", 906, 594, 114, 100);
+  b.Indicator("lblGenFreq", "0", "fraGenFreq", 8, 32, 70, 34);
+  b.Text("fraGenFreq", "HZ", 82, 42, 28, 16);
+
+  // Menu bar.
+  b.Menu("mnuSaveIC", "Save As New IC     ", "");
+  b.Menu("mnuNone", "&Help", "");
+  b.Menu("mnuHelp", "OXA Help System", "mnuNone");
+  b.Menu("mnuMap", "Print/View Power to Flow Operating Map", "mnuNone");
+  b.Menu("mnuSheet", "Print/View Rod Sequence Checkoff Sheet", "mnuNone");
+  b.Menu("mnuGettingStarted", "Print/View Getting Started Guide", "mnuNone");
+  b.Menu("mnuKestrow", "", "mnuNone");
+
+  // ---- Rod selection: 0.9 of the screen, dark blue; the 185 rod buttons stand on the core grid ----
+  b.Window("frmRodSelect", "  Control Rod Select Panel", P::ScreenShare, 1000, 560, true, kDarkBlue, 0.9, 0.9);
+  // The rod buttons: rod n (index n - 1) at left 480 + 720 (X - 2) / 4 and top 720 + 480 (59 - Y) / 4
+  // twips, 612 x 372 twips, for its column X and row Y; a 15 x 15 grid with the corners empty.
+  for (int rod = 1; rod <= 185; ++rod) {
+    Declaration d = Declare(Indexed("frmRodSelect.Command1", rod - 1), K::Button, "", true);
+    d.left = 480 + 720.0 * (RodColumn(rod) - 2) / 4;
+    d.top = 720 + 480.0 * (59 - RodRow(rod)) / 4;
+    d.width = 612;
+    d.height = 372;
+    d.fontPoints = 6.75;
+    b.declarations.push_back(std::move(d));
+  }
+  b.Button("cmdNextRodWD", "NEXT ROD WITHDRAW", "", 800, 48, 170, 44);
+  b.Button("cmdNextRodINS", "NEXT ROD INSERT", "", 800, 104, 170, 44);
+  b.Button("cmdCancelSelect", "CANCEL SELECT", "", 800, 160, 170, 44);
+  b.Button("cmdRodPattern", "ROD PATTERN", "", 800, 216, 170, 44);
+  Declaration& error = b.Label("lblSelectError", "", "", 780, 290, 210, 60, false);
+  error.foreColor = kRed;
+  error.backColor = kDarkBlue;
+  error.fontPoints = 12;
+
+  // ---- Rod pattern report: 0.7 of the screen's width and 0.8 of its height, white ----
+  b.Window("frmRodPattern", "Control Rod Pattern", P::ScreenShare, 700, 570, true, kWhite, 0.7, 0.8);
+  Declaration& printout = b.Label("Printout", "", "", 16, 12, 660, 500);
+  printout.fontPoints = 9;
+  printout.align = -1;
+  printout.backColor = kWhite;
+  b.Button("cmdDone", "DONE", "", 16, 524, 120, 34);
+
+  // ---- Emergency core cooling: 53 % x 38 % of the screen, a tool window on dark blue ----
+  b.Window("frmECCS", "EMERGENCY CORE COOLING SYSTEMS", P::ScreenShare, 530, 285, true, kDarkBlue, 0.53, 0.38);
+  struct EccsColumn {
+    const char* status;
+    const char* flow;
+    const char* name;
+    const char* open;
+    const char* closed;
+    double x;
+  };
+  const EccsColumn columns[] = {
+      {"lblLPCIStatus", "lblLPCIFlow", "LPCI", "lblLPCIOpen", "lblLPCIClosed", 12},
+      {"lblCSSStatus", "lblCSSFlow", "CORE SPRAY", "lblCSSOpen", "lblCSSClosed", 120},
+      {"lblHPCIStatus", "lblHPCIFlow", "HPCI", nullptr, nullptr, 228},
+      {"lblRCICStatus", "lblRCICFlow", "RCIC", nullptr, nullptr, 336},
+  };
+  for (const EccsColumn& c : columns) {
+    b.Indicator(c.status, "STDBY", "", c.x, 12, 96, 30).fontPoints = 10.5;
+    b.Text("", c.name, c.x, 44, 96, 16, 0, 10.5);
+    b.Indicator(c.flow, "0", "", c.x, 70, 96, 30).fontPoints = 10.5;
+    b.Text("", "FLOW", c.x, 102, 96, 16, 0, 10.5);
+    if (c.open != nullptr) {
+      b.Label(c.open, "OPEN", "", c.x, 128, 46, 22).fontPoints = 7.5;
+      b.Label(c.closed, "CLOSED", "", c.x + 50, 128, 46, 22).fontPoints = 7.5;
+      b.Text("", "INJ VLV", c.x, 152, 96, 14, 0);
+    }
+  }
+  b.Indicator("lblSRVPosition", "CLSD", "", 444, 12, 76, 30).fontPoints = 10.5;
+  b.Text("", "SRV", 444, 44, 76, 16, 0, 10.5);
+  b.Button("cmdSmallBreak", "SMALL STEAMLINE BREAK", "", 12, 190, 168, 40);
+  b.Button("cmdSORV", "STUCK OPEN RELIEF VALVE", "", 186, 190, 168, 40);
+  b.Button("cmdDBA", "LARGE BREAK (DBA)", "", 360, 190, 160, 40);
+  b.Button("cmdExit", "CLOSE PANEL", "", 186, 240, 168, 34);
+
+  // ---- Windows whose contents come with the start-up and training screens ----
+  b.Window("frmCustomIC", "OXA REACTOR SIMULATOR", P::Fixed, 640, 480, true, kDarkBlue);
+  for (int i = 1; i <= 10; ++i) {
+    const double y = 20 + 36 * (i - 1);
+    const std::string number = std::to_string(i);
+    b.Button("", "", "", 20, y, 40, 30).name = Indexed("frmCustomIC.cmdCustomIC", i);
+    b.declarations.back().caption = number;
+    Declaration& name = b.Label("", "EMPTY", "", 70, y, 540, 30);
+    name.name = Indexed("frmCustomIC.lblCustomICName", i);
+    name.backColor = kWhite;
+    name.align = -1;
+  }
+  b.Button("cmdLoadIC", "LOAD IC", "", 20, 400, 140, 40, false);
+  b.Button("cmdDeleteIC", "DELETE IC", "", 170, 400, 140, 40, false);
+  b.Button("cmdInstructions", "HELP", "", 320, 400, 140, 40);
+  b.Button("cmdExit", "EXIT", "", 470, 400, 140, 40);
+  b.Window("frmPopSnapIC", "Custom IC", P::Fixed, 480, 160, true);
+  b.Window("frmDeleteICMessage", "OXA", P::Fixed, 400, 140, true);
+  b.Window("frmInit", "", P::Maximised, 1024, 700, false, kDarkBlue);
+  b.Window("frmBlank", "", P::Maximised, 1024, 700, false, kDarkBlue);
+  b.Window("frmTutorial", "", P::Maximised, 1024, 700, false, kDarkBlue);
+  b.Window("frmAccidents", "OXA REACTOR SIMULATOR", P::Fixed, 640, 480, true, kDarkBlue);
+  b.Window("frmPopTutorial", "", P::Fixed, 420, 300, true, kWhite);
+  b.Window("frmScore", "", P::Maximised, 1024, 700, false, kDarkBlue);
+  b.Window("frmObjective", "OXA OPERATOR CERTIFICATION", P::Maximised, 1024, 700, false, kDarkBlue);
+  b.Window("frmPopObjective", "OBJECTIVE", P::Fixed, 420, 300, true, kWhite);
+  b.Window("frmScramMessageCert", "", P::Fixed, 420, 140, true);
+  b.Window("frmOutofPhaseMessageCert", "", P::Fixed, 420, 140, true);
+  b.Window("frmPointsZeroMessage", "", P::Fixed, 420, 140, true);
+
+  return b;
+}
+// clang-format on
+
+}  // namespace
+
+const std::vector<Declaration>& Declarations() {
+  static const Builder built = Build();
+  return built.declarations;
+}
+
+const std::vector<StaticItem>& StaticItems() {
+  static const std::vector<StaticItem> statics = Build().statics;
+  return statics;
+}
+
+double DesignFontPoints(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Indicator:
+      return 10.5;
+    case ControlKind::List:
+      return 8;
+    case ControlKind::TextBox:
+      return 9;
+    default:
+      return 7.5;
+  }
+}
+
+}  // namespace oxa
