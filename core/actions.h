@@ -21,6 +21,7 @@ struct ControlActions {
   std::function<void(Sim&, MouseButton)> mouseDown;
   std::function<void(Sim&)> mouseUp;
   std::function<void(Sim&, const std::string&)> change;  // text boxes: the new text
+  std::function<void(Sim&)> unload;                      // windows: the user closes the window
 };
 
 class ActionRegistry {
@@ -51,5 +52,6 @@ void RegisterReactorPanelActions(ActionRegistry& registry);
 void RegisterRodSelectActions(ActionRegistry& registry);
 void RegisterTurbineActions(ActionRegistry& registry);
 void RegisterECCSActions(ActionRegistry& registry);
+void RegisterPanelMenuActions(ActionRegistry& registry);
 
 }  // namespace oxa

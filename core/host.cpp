@@ -30,8 +30,9 @@ void RecordingHost::ShowHelpTopic(std::string_view topic, std::string_view helpW
 void RecordingHost::CloseHelp() {
   log.emplace_back("close help");
 }
-void RecordingHost::OpenDocument(std::string_view key) {
-  log.push_back("document " + std::string(key));
+bool RecordingHost::ShellOpen(std::string_view target) {
+  log.push_back("open " + std::string(target));
+  return shellOpens;
 }
 
 }  // namespace oxa

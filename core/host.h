@@ -27,12 +27,13 @@ class Host {
   // Help: show `topic` in the help window type `helpWindow`, or close every help window.
   virtual void ShowHelpTopic(std::string_view topic, std::string_view helpWindow) = 0;
   virtual void CloseHelp() = 0;
-  // Open a document or web page by its key.
-  virtual void OpenDocument(std::string_view key) = 0;
+  // Hands a file path or web address to the desktop to open, as the shell's "open" verb does. False when
+  // nothing could open it (no program for the file type, no browser, a missing file).
+  virtual bool ShellOpen(std::string_view target) = 0;
 };
 
 // Records every effect as a line of text ("beep", "show frmPanel", ...). Message boxes are dismissed at
-// once.
+// once; ShellOpen opens nothing and answers `shellOpens`.
 class RecordingHost final : public Host {
  public:
   void Beep() override;
@@ -43,8 +44,9 @@ class RecordingHost final : public Host {
   void MessageBox(std::string_view text, Signal& closed) override;
   void ShowHelpTopic(std::string_view topic, std::string_view helpWindow) override;
   void CloseHelp() override;
-  void OpenDocument(std::string_view key) override;
+  bool ShellOpen(std::string_view target) override;
 
+  bool shellOpens = false;
   int beeps = 0;
   std::vector<std::string> log;
 };

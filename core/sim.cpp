@@ -5,7 +5,9 @@
 
 namespace oxa {
 
-Sim::Sim(Clock& clock, Host& hostRef) : scheduler(clock), host(hostRef) {}
+Sim::Sim(Clock& clock, Host& hostRef) : scheduler(clock), host(hostRef) {
+  view["frmPanel.mnuKestrow"].caption = webAddress;
+}
 
 Sim::~Sim() {
   scheduler.Clear();
@@ -38,6 +40,36 @@ void ClearCommand(Sim& sim) {
   if (sim.state.PendingCommand != "End") sim.state.PendingCommand.clear();
 }
 
+void ShowMessage(Sim& sim, std::string text) {
+  sim.scheduler.Spawn([](Sim& s, std::string message) -> Task<> {
+    Signal closed;
+    s.host.MessageBox(message, closed);
+    co_await s.scheduler.WaitFor(closed);
+  }(sim, std::move(text)));
+}
+
+std::filesystem::path HelpFilePath(const Sim& sim) {
+  return sim.dataDir / "OXA HTML.qch";
+}
+
+void ShowHelpTopic(Sim& sim) {
+  const std::filesystem::path path = HelpFilePath(sim);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    ShowMessage(sim,
+                "The file " + path.string() +
+                    " does not exist.\nPlease make sure the correct path and file name have been specified.");
+    return;
+  }
+  sim.host.ShowHelpTopic(sim.state.HelpTopic, sim.state.HelpWindow);
+}
+
+void OpenDocument(Sim& sim) {
+  const std::string target = sim.state.DocumentKey;
+  if (!sim.host.ShellOpen(target))
+    ShowMessage(sim, "File Association for File Type Not Set or Web Browser Not Found");
+}
+
 void ShowWindow(Sim& sim, std::string_view window) {
   sim.view[window].visible = true;
   sim.host.WindowShown(window);
@@ -62,6 +94,7 @@ ActionRegistry::ActionRegistry() {
   RegisterRodSelectActions(*this);
   RegisterTurbineActions(*this);
   RegisterECCSActions(*this);
+  RegisterPanelMenuActions(*this);
 }
 
 bool AcceptsInput(Sim& sim, std::string_view control) {

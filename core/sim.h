@@ -28,8 +28,12 @@ class Sim {
   Host& host;
   Rng rng;
 
-  // Folder of the data files (snapshot slots, documents).
+  // Folder of the data files (snapshot slots, pages, the help file).
   std::filesystem::path dataDir = "Data";
+  // Folder of the printable documents (the program's folder).
+  std::filesystem::path programDir = ".";
+  // The maker's web site address, a setting: the caption of the panel's web site menu item.
+  std::string webAddress = "https://oxa-simulator.example.org/";
 
   // Hooks for the headless runner and tests.
   std::function<void()> onTickCompleted;         // after every completed tick of the driver
@@ -66,6 +70,22 @@ void ReseedFromClock(Sim& sim);
 void PostCommand(Sim& sim, std::string_view word);
 // Clears the command word unless it is "End".
 void ClearCommand(Sim& sim);
+
+// A message box with an OK button. It holds the run (the tick and every waiting handler) until it is
+// dismissed; the user interface stays alive meanwhile.
+void ShowMessage(Sim& sim, std::string text);
+
+// The compiled help file.
+std::filesystem::path HelpFilePath(const Sim& sim);
+// Shows HelpTopic in the help window type HelpWindow: ShowHelpTopic. When the help file is missing, a
+// message names it and nothing opens.
+void ShowHelpTopic(Sim& sim);
+
+// The maker's web site address: the setting and the caption of the panel's web site menu item.
+void SetWebAddress(Sim& sim, std::string address);
+
+// Opens DocumentKey (a web address, unchanged) through the desktop, with a message when nothing can.
+void OpenDocument(Sim& sim);
 
 // Window effects: update the view state's visibility and tell the host.
 void ShowWindow(Sim& sim, std::string_view window);

@@ -30,7 +30,7 @@ void ShowControlHelp(Sim& sim, const char* topic) {
   if (sim.state.ObjectiveNumber != 0) return;
   sim.state.HelpWindow = "MainNoShow";
   sim.state.HelpTopic = topic;
-  sim.host.ShowHelpTopic(sim.state.HelpTopic, sim.state.HelpWindow);
+  ShowHelpTopic(sim);
 }
 
 // Adds `delta` to a number, keeping a whole number whole.

@@ -419,7 +419,7 @@ void RegisterRodSelectActions(ActionRegistry& registry) {
     if (button != MouseButton::Right || sim.state.TutorialActive != 0) return;
     sim.state.HelpTopic = "Rod Pattern.htm";
     sim.state.HelpWindow = "MainNoShow";
-    sim.host.ShowHelpTopic(sim.state.HelpTopic, sim.state.HelpWindow);
+    ShowHelpTopic(sim);
   };
 
   // DONE on the report: back to the selection window.

@@ -37,6 +37,7 @@ TEST_F(ReactorPanel, SingleClickPostsContinuousThenSingleNotch) {
 }
 
 TEST_F(ReactorPanel, RightButtonOnRodButtonsOpensHelpOutsideObjectives) {
+  t.UseHelpFile();
   t.Press("cmdRodIn", MouseButton::Right);
   EXPECT_EQ(s().PendingCommand, "");
   ASSERT_FALSE(t.host.log.empty());
@@ -259,6 +260,7 @@ TEST_F(ReactorPanel, FeedPumpStop) {
 }
 
 TEST_F(ReactorPanel, RightClickHelpOnTheOtherButtonsOutsideObjectives) {
+  t.UseHelpFile();
   t.Press("cmdSRMWithdraw", MouseButton::Right);
   ASSERT_FALSE(t.host.log.empty());
   EXPECT_EQ(t.host.log.back(), "help Button SRM Detector Control.htm MainNoShow");

@@ -392,6 +392,7 @@ TEST_F(RodSelect, RodPatternButtonShowsTheReportAndDoneReturns) {
 }
 
 TEST_F(RodSelect, RightClickOnRodPatternOpensItsHelpOutsideTutorials) {
+  t.UseHelpFile();
   t.Press("frmRodSelect.cmdRodPattern", MouseButton::Right);
   ASSERT_FALSE(t.host.log.empty());
   EXPECT_EQ(t.host.log.back(), "help Rod Pattern.htm MainNoShow");
