@@ -155,6 +155,8 @@ def check_page(name, text, topics):
 
 def check_qhp(help_dir, topics, titles):
     problems = []
+    if not (help_dir / "oxa.qhp").exists():
+        return ["oxa.qhp is missing"], 0
     root = ET.parse(help_dir / "oxa.qhp").getroot()
     if root.tag != "QtHelpProject" or root.get("version") != "1.0":
         problems.append("oxa.qhp: not a Qt Help Project of version 1.0")
@@ -204,6 +206,8 @@ def check_qhp(help_dir, topics, titles):
 
 def check_qhcp(help_dir):
     problems = []
+    if not (help_dir / "oxa.qhcp").exists():
+        return ["oxa.qhcp is missing"]
     root = ET.parse(help_dir / "oxa.qhcp").getroot()
     gen = [(f.findtext("input"), f.findtext("output")) for f in root.iter("file") if f.find("input") is not None]
     reg = [f.text for f in root.find("docFiles").find("register").iter("file")]
