@@ -46,7 +46,7 @@ FORBIDDEN = [
 HEAD = re.compile(
     r'\A<!DOCTYPE html>\n<html lang="en">\n<head>\n<meta charset="utf-8">\n'
     r"<title>(?P<title>[^<]+)</title>\n"
-    r'<link rel="stylesheet" href="oxa.css">\n</head>\n<body>\n'
+    r'<link rel="stylesheet" type="text/css" href="oxa.css">\n</head>\n<body>\n'
     r"<h1>(?P<h1>[^<]+)</h1>\n"
     r'<p class="summary">')
 TAIL = re.compile(r'<h2>See also</h2>\n<ul class="seealso">\n(?:<li><a href="[^"]+">[^<]+</a></li>\n)+'
