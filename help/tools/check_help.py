@@ -13,7 +13,8 @@ Checks, each reported with the page it concerns:
     to the <h1>, a summary paragraph, known section headings, "See also" last;
   - tags are balanced; every link is relative and names a listed page;
   - no page speaks of the documents the simulator was built from;
-  - every page is linked from another page and links to at least two;
+  - every page is linked from another page and links to at least two, each
+    link reading as the title of the page it names;
   - oxa.qhp: namespace, virtual folder, a contents tree that holds every page
     exactly once under its own title, at least three index keywords per page,
     keywords that resolve, and a file list of exactly the pages and oxa.css;
@@ -249,6 +250,12 @@ def main(argv):
         for t in targets:
             linked_from[t].add(name)
     problems += [f"{t}: no other page links to it" for t, src in linked_from.items() if not src]
+    for name in titles:
+        text = (html_dir / name).read_text("utf-8")
+        for href, label in re.findall(r'<a href="([^"]+)">([^<]+)</a>', text):
+            target = urllib.parse.unquote(href)
+            if target in titles and label != titles[target]:
+                problems.append(f"{name}: link text '{label}' differs from the title of {target}")
     qhp_problems, keyword_count = check_qhp(help_dir, topics, titles)
     problems += qhp_problems + check_qhcp(help_dir)
     for p in problems:
