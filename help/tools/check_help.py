@@ -13,6 +13,7 @@ Checks, each reported with the page it concerns:
     to the <h1>, a summary paragraph, known section headings, "See also" last;
   - tags are balanced; every link is relative and names a listed page;
   - no page speaks of the documents the simulator was built from;
+  - Default.htm, the contents page, links to every other page;
   - every page is linked from another page and links to at least two, each
     link reading as the title of the page it names;
   - oxa.qhp: namespace, virtual folder, a contents tree that holds every page
@@ -250,6 +251,11 @@ def main(argv):
         for t in targets:
             linked_from[t].add(name)
     problems += [f"{t}: no other page links to it" for t, src in linked_from.items() if not src]
+    if "Default.htm" in titles:
+        default_links = {urllib.parse.unquote(h) for h in
+                         re.findall(r'<a href="([^"]+)">', (html_dir / "Default.htm").read_text("utf-8"))}
+        problems += [f"Default.htm: its contents do not link to {t}" for t in topics
+                     if t != "Default.htm" and t not in default_links]
     for name in titles:
         text = (html_dir / name).read_text("utf-8")
         for href, label in re.findall(r'<a href="([^"]+)">([^<]+)</a>', text):
