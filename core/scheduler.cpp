@@ -14,11 +14,12 @@ double VirtualClock::TimeOfDay() const {
   return std::fmod(startTimeOfDay_ + now_, 86400.0);
 }
 
-ScaledRealClock::ScaledRealClock() {
+ScaledRealClock::ScaledRealClock(std::function<double()> wallSeconds) : wallSeconds_(std::move(wallSeconds)) {
   baseWall_ = WallNow();
 }
 
 double ScaledRealClock::WallNow() const {
+  if (wallSeconds_) return wallSeconds_();
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }

@@ -59,7 +59,8 @@ class ScaledRealClock final : public Clock {
   static constexpr double kMinSpeed = 0.25;
   static constexpr double kMaxSpeed = 50.0;
 
-  ScaledRealClock();
+  // `wallSeconds` reads the wall clock in seconds (a fake one in tests); empty: the steady clock.
+  explicit ScaledRealClock(std::function<double()> wallSeconds = {});
   double Now() const override;
   double TimeOfDay() const override;
   // Clamped to kMinSpeed..kMaxSpeed. Simulated time stays continuous across the change.
@@ -72,6 +73,7 @@ class ScaledRealClock final : public Clock {
 
  private:
   double WallNow() const;
+  std::function<double()> wallSeconds_;
   double baseSim_ = 0.0;   // simulated time at baseWall_
   double baseWall_ = 0.0;  // wall seconds of the last rebase
   double speed_ = 1.0;

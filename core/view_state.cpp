@@ -76,6 +76,8 @@ class Registry {
       layout.parent = d.parent;
       layout.fontPoints = d.fontPoints;
       layout.align = d.align;
+      layout.defaultButton = d.defaultButton;
+      layout.cancelButton = d.cancelButton;
       layouts_.push_back(std::move(layout));
       design_.push_back(Designed(d));
       if (d.kind == ControlKind::Window) {

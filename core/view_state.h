@@ -71,6 +71,8 @@ struct ControlLayout {
   double fontPoints = 0;  // 0: the kind's design font
   bool bold = true;
   int align = 0;  // -1 left, 0 centre, 1 right
+  bool defaultButton = false;  // Enter on the window presses it while it is shown
+  bool cancelButton = false;   // Esc on the window presses it while it is shown
 };
 
 // Process-wide handles.

@@ -110,7 +110,9 @@ Builder Build() {
   b.Indicator("lblTime", "", "fraTime", 8, 16, 134, 26);
   b.Frame("fraScore", "SCORE", 462, 4, 100, 48, false);
   b.Indicator("lblScore", "", "fraScore", 8, 16, 84, 26, false);
-  b.Button("cmdObjective", "SHOW OBJECTIVE", "", 570, 10, 130, 36, false);
+  Declaration& objective = b.Button("cmdObjective", "SHOW OBJECTIVE", "", 570, 10, 130, 36, false);
+  objective.defaultButton = true;  // Enter and Esc show and hide the objective
+  objective.cancelButton = true;
   b.Button("cmdECCS", "ECCS", "", 570, 10, 130, 36, false);
   b.Button("cmdExitSim", "EXIT SIMULATOR", "", 866, 10, 154, 36);
 
@@ -228,23 +230,26 @@ Builder Build() {
   b.Frame("fraGovControl", " TURBINE GENERATOR ", 248, 490, 500, 204);
   b.Text("fraGovControl", "SPEED / LOAD", 8, 18, 110, 12, 0);
   b.Indicator("lblSpeedLoad", "0", "fraGovControl", 8, 32, 110, 34);
-  b.Add(K::Label, "lblRPMTag", "RPM", "fraGovControl", 120, 42, 40, 16).align = -1;
+  Declaration& rpmTag = b.Add(K::Label, "lblRPMTag", "RPM", "fraGovControl", 120, 42, 40, 16);
+  rpmTag.align = -1;
+  rpmTag.foreColor = kWhite;  // a unit tag on the panel
+  rpmTag.backColor = kPanelGrey;
   b.Text("fraGovControl", "GOV / LOAD SET", 168, 18, 110, 12, 0);
   b.Indicator("lblLoadSet", "0", "fraGovControl", 168, 32, 90, 34);
   b.Text("fraGovControl", "%", 262, 42, 20, 16);
   b.Text("fraGovControl", "BYPASS VALVES", 300, 18, 110, 12, 0);
   b.Indicator("lblBypassPos", "0", "fraGovControl", 300, 32, 90, 34);
   b.Text("fraGovControl", "%", 394, 42, 20, 16);
-  b.Text("fraGovControl", "RUN-UP RATE", 8, 90, 114, 12, 0);
+  b.Text("fraGovControl", "  RUNUP RATE", 8, 90, 114, 12, 0);
   b.Button("cmdRateFast", "FAST", "fraGovControl", 8, 106, 114, 36);
   b.Button("cmdRateSlow", "SLOW", "fraGovControl", 8, 146, 114, 36);
-  b.Text("fraGovControl", "TERMINAL SPEED", 130, 90, 114, 12, 0);
+  b.Text("fraGovControl", "  TERM SPEED", 130, 90, 114, 12, 0);
   b.Button("cmdTermSpeed1800", "1800 RPM", "fraGovControl", 130, 106, 114, 36);
   b.Button("cmdTermSpeed900", "900 RPM", "fraGovControl", 130, 146, 114, 36);
   b.Text("fraGovControl", "GOV / LOAD SET", 252, 90, 114, 12, 0);
   b.Button("cmdLoadRaise", "RAISE", "fraGovControl", 252, 106, 114, 36);
   b.Button("cmdLoadLower", "LOWER", "fraGovControl", 252, 146, 114, 36);
-  b.Text("fraGovControl", "GEN BREAKER", 374, 90, 114, 12, 0);
+  b.Text("fraGovControl", "GEN BKR", 374, 90, 114, 12, 0);
   b.Button("cmdBreakerClose", "CLOSE", "fraGovControl", 374, 106, 114, 36);
   b.Button("cmdBreakerOpen", "OPEN", "fraGovControl", 374, 146, 114, 36);
 
@@ -284,7 +289,7 @@ Builder Build() {
   }
   b.Button("cmdNextRodWD", "NEXT ROD WITHDRAW", "", 800, 48, 170, 44);
   b.Button("cmdNextRodINS", "NEXT ROD INSERT", "", 800, 104, 170, 44);
-  b.Button("cmdCancelSelect", "CANCEL SELECT", "", 800, 160, 170, 44);
+  b.Button("cmdCancelSelect", "CANCEL SELECT", "", 800, 160, 170, 44).cancelButton = true;
   b.Button("cmdRodPattern", "ROD PATTERN", "", 800, 216, 170, 44);
   Declaration& error = b.Label("lblSelectError", "", "", 780, 290, 210, 60, false);
   error.foreColor = kRed;

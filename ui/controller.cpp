@@ -1,0 +1,395 @@
+#include "ui/controller.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/actions.h"
+#include "core/initial_conditions.h"
+#include "ui/annunciator.h"
+#include "ui/help_viewer.h"
+#include "ui/mirror_window.h"
+
+namespace oxa::ui {
+
+namespace {
+
+constexpr double kSpeeds[] = {0.25, 0.5, 1, 2, 5, 10, 50};
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The window a control belongs to: the part of its name before the dot.
+ControlId WindowOf(ControlId id) {
+  const std::string_view name = ControlName(id);
+  const auto dot = name.find('.');
+  return dot == std::string_view::npos ? id : ControlHandle(name.substr(0, dot));
+}
+
+bool IsWindow(ControlId id) {
+  return id < DeclaredControlCount() && LayoutOf(id).kind == ControlKind::Window;
+}
+
+QString SpeedText(double factor) {
+  return factor < 1 ? QString::number(factor) + QStringLiteral("x") : QString::number(factor, 'f', 0) + QStringLiteral("x");
+}
+
+}  // namespace
+
+Controller::Controller(Options options) : options_(std::move(options)) {
+  if (options_.cacheDir.empty()) {
+    options_.cacheDir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdString();
+  }
+  if (options_.virtualClock) {
+    auto clock = std::make_unique<VirtualClock>(options_.clockSeconds);
+    virtualClock_ = clock.get();
+    clock_ = std::move(clock);
+  } else {
+    auto clock = std::make_unique<ScaledRealClock>(options_.wallSeconds);
+    realClock_ = clock.get();
+    clock_ = std::move(clock);
+  }
+  sim_ = std::make_unique<Sim>(*clock_, *this);
+  sim_->dataDir = options_.dataDir;
+  sim_->programDir = options_.programDir;
+  annunciator_ = std::make_unique<Annunciator>();
+  // Settings of the user's: the alarm tone muted or not, the speed, the maker's web address.
+  QSettings settings;
+  annunciator_->SetMuted(settings.value(QStringLiteral("sound/muted"), false).toBool());
+  const QString web = settings.value(QStringLiteral("maker/webAddress"), FromUtf8(sim_->webAddress)).toString();
+  SetWebAddress(*sim_, web.toStdString());
+  if (realClock_ != nullptr) realClock_->SetSpeed(settings.value(QStringLiteral("time/speed"), 1.0).toDouble());
+
+  sink_ = [this](ControlId id, const InputEvent& event) { Input(id, event); };
+  timer_.setSingleShot(true);
+  timer_.setTimerType(Qt::PreciseTimer);
+  connect(&timer_, &QTimer::timeout, this, &Controller::Pump);
+  sim_->onTickCompleted = [this] { ScriptTick(static_cast<long>(sim_->ticksCompleted)); };
+}
+
+Controller::~Controller() {
+  timer_.stop();
+  // Message boxes still open would set signals of activities that go with the simulator.
+  for (const QPointer<QMessageBox>& box : messageBoxes_) {
+    if (box) {
+      box->disconnect();
+      delete box.data();
+    }
+  }
+  sim_->scheduler.Clear();
+  windows_.clear();
+}
+
+QRect Controller::screen() const {
+  if (!options_.screen.isEmpty()) return options_.screen;
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  return primary != nullptr ? primary->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+void Controller::StartRun(int ic, const std::function<void(PlantState&)>& setup) {
+  sim_->state.ICNumber = ic;
+  if (setup) setup(sim_->state);
+  ShowWindow(*sim_, "frmPanel");
+  HideWindow(*sim_, "frmBlank");
+  sim_->scheduler.Spawn(StartInitialCondition(*sim_));
+  ScriptTick(0);
+  Pump();
+}
+
+void Controller::Input(ControlId id, const InputEvent& event) {
+  const std::string name(ControlName(id));
+  sim_->scheduler.Post([this, name, event] {
+    const ControlActions* actions = Actions().Find(name);
+    if (actions == nullptr) return;
+    if (event.kind == InputEvent::Kind::Unload) {
+      if (actions->unload) actions->unload(*sim_);
+      return;
+    }
+    // A hidden or disabled control, or one of a hidden or disabled window, takes no input.
+    if (!AcceptsInput(*sim_, name)) return;
+    switch (event.kind) {
+      case InputEvent::Kind::MouseDown:
+        if (actions->mouseDown) actions->mouseDown(*sim_, event.button);
+        break;
+      case InputEvent::Kind::MouseUp:
+        if (actions->mouseUp) actions->mouseUp(*sim_);
+        break;
+      case InputEvent::Kind::Click:
+        if (actions->click) actions->click(*sim_);
+        break;
+      case InputEvent::Kind::Change:
+        if (actions->change) actions->change(*sim_, event.text);
+        break;
+      case InputEvent::Kind::Unload:
+        break;
+    }
+  });
+  Pump();
+}
+
+std::optional<double> Controller::NextDue() const {
+  std::optional<double> next = sim_->scheduler.NextDeadline();
+  const std::optional<double> script = ScriptNextDue();
+  if (script && (!next || *script < *next)) next = script;
+  return next;
+}
+
+void Controller::Pump() {
+  if (pumping_) return;
+  pumping_ = true;
+  try {
+    ScriptDispatchDue(clock_->Now());
+    sim_->scheduler.RunReady();
+  } catch (const std::exception& e) {
+    // A model failure ends the run; say so rather than take the program down.
+    sim_->scheduler.Clear();
+    sim_->endReason = std::string("the run failed: ") + e.what();
+    failed_.Reset();
+    MessageBox(sim_->endReason, failed_);
+  }
+  ApplyChanges();
+  UpdateTimeControls();
+  pumping_ = false;
+  ArmTimer();
+}
+
+void Controller::RunVirtual(long ticks) {
+  if (virtualClock_ == nullptr) return;
+  for (int guard = 0; guard < 100000000; ++guard) {
+    Pump();
+    if (sim_->ticksCompleted >= ticks) break;
+    const std::optional<double> next = NextDue();
+    if (!next) break;  // waits for the user (a message box) or the run has ended
+    virtualClock_->AdvanceTo(*next);
+  }
+  Pump();
+}
+
+void Controller::ArmTimer() {
+  timer_.stop();
+  if (realClock_ == nullptr) return;
+  const std::optional<double> next = NextDue();
+  if (!next) return;
+  const double wall = realClock_->WallSecondsUntil(*next);
+  if (!std::isfinite(wall)) return;  // frozen
+  timer_.start(static_cast<int>(std::ceil(std::max(0.0, wall) * 1000)));
+}
+
+MirrorWindow* Controller::window(std::string_view name) const {
+  const auto it = windows_.find(ControlHandle(name));
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+std::vector<MirrorWindow*> Controller::windows() const {
+  std::vector<MirrorWindow*> out;
+  for (const auto& [id, window] : windows_) out.push_back(window.get());
+  return out;
+}
+
+MirrorWindow* Controller::EnsureWindow(ControlId id) {
+  auto it = windows_.find(id);
+  if (it != windows_.end()) return it->second.get();
+  auto window = std::make_unique<MirrorWindow>(id, sim_->view, sink_);
+  MirrorWindow* raw = window.get();
+  windows_.emplace(id, std::move(window));
+  if (ControlName(id) == "frmPanel") InstallTimeControls(raw);
+  return raw;
+}
+
+void Controller::ApplyChanges() {
+  std::vector<ControlId> windowChanges;
+  for (ControlId id : sim_->view.TakeChanges()) {
+    if (IsWindow(id)) {
+      windowChanges.push_back(id);
+      if (MirrorWindow* w = window(ControlName(id))) w->Apply(id);
+      continue;
+    }
+    const auto it = windows_.find(WindowOf(id));
+    if (it != windows_.end()) it->second->Apply(id);
+  }
+  // Windows hidden, then windows shown in the order the models showed them, so that a backdrop shown
+  // before a menu stays behind it.
+  for (ControlId id : windowChanges) {
+    if (sim_->view.Get(id).visible) {
+      if (std::find(toRaise_.begin(), toRaise_.end(), id) == toRaise_.end()) toRaise_.push_back(id);
+    } else if (MirrorWindow* w = window(ControlName(id))) {
+      w->hide();
+    }
+  }
+  for (ControlId id : toRaise_) {
+    if (!sim_->view.Get(id).visible || !IsWindow(id)) continue;
+    MirrorWindow* w = EnsureWindow(id);
+    w->ShowOn(screen());
+  }
+  toRaise_.clear();
+}
+
+// ---- Time controls ----
+
+void Controller::InstallTimeControls(MirrorWindow* panel) {
+  QMenuBar* bar = panel->menuBar();
+  if (bar == nullptr) return;
+  timeMenu_ = bar->addMenu(QStringLiteral("&Simulator"));
+  timeMenu_->setObjectName(QStringLiteral("oxaSimulatorMenu"));
+  freezeAction_ = timeMenu_->addAction(QStringLiteral("&Freeze"));
+  freezeAction_->setObjectName(QStringLiteral("oxaFreeze"));
+  freezeAction_->setCheckable(true);
+  freezeAction_->setShortcuts({QKeySequence(Qt::Key_Pause), QKeySequence(Qt::Key_F9)});
+  connect(freezeAction_, &QAction::triggered, this, [this](bool on) { SetFrozen(on); });
+  timeMenu_->addSeparator();
+  speedGroup_ = new QActionGroup(timeMenu_);
+  int key = 1;
+  for (double factor : kSpeeds) {
+    QAction* action = timeMenu_->addAction(QStringLiteral("Speed ") + SpeedText(factor));
+    action->setObjectName(QStringLiteral("oxaSpeed") + QString::number(key));
+    action->setCheckable(true);
+    action->setData(factor);
+    action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + key)));
+    speedGroup_->addAction(action);
+    connect(action, &QAction::triggered, this, [this, factor] { SetSpeed(factor); });
+    ++key;
+  }
+  timeMenu_->addSeparator();
+  muteAction_ = timeMenu_->addAction(QStringLiteral("&Mute alarm tone"));
+  muteAction_->setObjectName(QStringLiteral("oxaMute"));
+  muteAction_->setCheckable(true);
+  muteAction_->setChecked(annunciator_->muted());
+  connect(muteAction_, &QAction::triggered, this, [this](bool on) {
+    annunciator_->SetMuted(on);
+    QSettings().setValue(QStringLiteral("sound/muted"), on);
+  });
+  // The speed and FROZEN beside QUIT, so that an instructor sees at a glance that time is not real.
+  timeStatus_ = new QLabel;
+  timeStatus_->setObjectName(QStringLiteral("oxaTimeStatus"));
+  timeStatus_->setAlignment(Qt::AlignCenter);
+  panel->AddOverlay(timeStatus_, QRectF(708, 10, 150, 36));
+  UpdateTimeControls();
+}
+
+bool Controller::timeLocked() const {
+  return sim_->state.ObjectiveNumber != 0;
+}
+
+bool Controller::frozen() const {
+  return realClock_ != nullptr && realClock_->Paused();
+}
+
+double Controller::speed() const {
+  return realClock_ != nullptr ? realClock_->Speed() : 1.0;
+}
+
+void Controller::SetFrozen(bool frozen) {
+  if (realClock_ == nullptr || (frozen && timeLocked())) return;
+  realClock_->SetPaused(frozen);
+  UpdateTimeControls();
+  ArmTimer();
+}
+
+void Controller::SetSpeed(double factor) {
+  if (realClock_ == nullptr || timeLocked()) return;
+  realClock_->SetSpeed(factor);
+  QSettings().setValue(QStringLiteral("time/speed"), realClock_->Speed());
+  UpdateTimeControls();
+  ArmTimer();
+}
+
+void Controller::UpdateTimeControls() {
+  // An examination is timed: while an objective runs the plant runs at 1x and cannot be frozen.
+  if (realClock_ != nullptr && timeLocked() && (realClock_->Paused() || realClock_->Speed() != 1.0)) {
+    realClock_->SetPaused(false);
+    realClock_->SetSpeed(1.0);
+  }
+  if (timeMenu_ == nullptr) return;
+  const bool locked = timeLocked();
+  freezeAction_->setEnabled(!locked);
+  freezeAction_->setChecked(frozen());
+  for (QAction* action : speedGroup_->actions()) {
+    action->setEnabled(!locked);
+    action->setChecked(action->data().toDouble() == speed());
+  }
+  QString status = frozen() ? QStringLiteral("FROZEN") : QStringLiteral("SPEED ") + SpeedText(speed());
+  timeStatus_->setText(status);
+  const bool normal = !frozen() && speed() == 1.0;
+  timeStatus_->setStyleSheet(normal ? QStringLiteral("color: rgb(160,160,160); background: transparent;")
+                                    : QStringLiteral("color: black; background: rgb(255,255,128); border: 1px solid black;"));
+}
+
+// ---- Host ----
+
+void Controller::Beep() {
+  annunciator_->Play();
+}
+
+void Controller::WindowShown(std::string_view window) {
+  const ControlId id = ControlHandle(window);
+  toRaise_.erase(std::remove(toRaise_.begin(), toRaise_.end(), id), toRaise_.end());
+  toRaise_.push_back(id);
+}
+
+void Controller::WindowHidden(std::string_view window) {
+  const ControlId id = ControlHandle(window);
+  toRaise_.erase(std::remove(toRaise_.begin(), toRaise_.end(), id), toRaise_.end());
+}
+
+void Controller::WindowLoaded(std::string_view) {}
+
+void Controller::WindowUnloaded(std::string_view) {}
+
+void Controller::MessageBox(std::string_view text, Signal& closed) {
+  QWidget* owner = nullptr;
+  if (MirrorWindow* panel = window("frmPanel"); panel != nullptr && panel->isVisible()) owner = panel;
+  auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("OXA"), FromUtf8(text), QMessageBox::Ok, owner);
+  box->setObjectName(QStringLiteral("oxaMessageBox"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  // Modal for the user, but shown, not executed: the event loop goes on and the activity that waits for
+  // the answer resumes when OK is pressed.
+  box->setWindowModality(Qt::ApplicationModal);
+  Signal* signal = &closed;
+  connect(box, &QMessageBox::finished, this, [this, signal] {
+    signal->Set();
+    QTimer::singleShot(0, this, &Controller::Pump);
+  });
+  messageBoxes_.erase(std::remove_if(messageBoxes_.begin(), messageBoxes_.end(),
+                                     [](const QPointer<QMessageBox>& b) { return b.isNull(); }),
+                      messageBoxes_.end());
+  messageBoxes_.emplace_back(box);
+  box->show();
+}
+
+void Controller::ShowHelpTopic(std::string_view topic, std::string_view helpWindow) {
+  if (!help_) {
+    help_ = std::make_unique<HelpViewer>(HelpFilePath(*sim_), options_.cacheDir / "help");
+  }
+  help_->ShowTopic(FromUtf8(topic), FromUtf8(helpWindow), screen());
+}
+
+void Controller::CloseHelp() {
+  if (help_) help_->CloseAll();
+}
+
+bool Controller::ShellOpen(std::string_view target) {
+  const QString text = FromUtf8(target);
+  QUrl url(text);
+  if (url.scheme().isEmpty() || url.scheme().size() == 1) {
+    // A file: one that is missing cannot be opened.
+    if (!QFileInfo::exists(text)) return false;
+    url = QUrl::fromLocalFile(text);
+  }
+  return QDesktopServices::openUrl(url);
+}
+
+}  // namespace oxa::ui

@@ -1,0 +1,145 @@
+// The GUI's side of one simulator: it owns the Sim, runs its scheduler from the Qt event loop, mirrors the
+// view state into the windows, turns the user's input into the same handlers that scripts call, and
+// carries out the models' effects (the alarm tone, message boxes, help, documents).
+//
+// Time: on the real clock the event loop runs what is due and arms one single-shot timer for the next
+// deadline, so the program sleeps between ticks; nothing polls. On the virtual clock (screenshots, tests)
+// the caller advances time explicitly. There is no nested event loop anywhere: a message box is a modal
+// window whose OK button sets the signal that the waiting activity resumes on.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/host.h"
+#include "core/scheduler.h"
+#include "core/sim.h"
+#include "ui/widgets.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QMessageBox;
+
+namespace oxa {
+class ScriptPlayer;
+struct ScriptAction;
+}  // namespace oxa
+
+namespace oxa::ui {
+
+class Annunciator;
+class HelpViewer;
+class MirrorWindow;
+
+class Controller final : public QObject, public Host {
+ public:
+  struct Options {
+    std::filesystem::path dataDir = "Data";
+    std::filesystem::path programDir = ".";
+    // Virtual time (screenshots, tests): stands still until RunVirtual advances it. Otherwise the real
+    // clock, scaled by the speed.
+    bool virtualClock = false;
+    double clockSeconds = 12 * 3600.0;  // virtual clock: the time of day at the start
+    // Real clock: the wall-time source in seconds (tests give a fake one); empty: the steady clock.
+    std::function<double()> wallSeconds;
+    // The screen the windows are placed on; empty: the primary screen's work area.
+    QRect screen;
+    // Where the help collection and the alarm tone are cached.
+    std::filesystem::path cacheDir;
+  };
+
+  explicit Controller(Options options);
+  ~Controller() override;
+
+  Sim& sim() { return *sim_; }
+  const Options& options() const { return options_; }
+
+  // Starts a run of initial condition `ic` with the mode values set by `setup`, as a start button does.
+  void StartRun(int ic, const std::function<void(PlantState&)>& setup = {});
+  // Plays `actions` (a script) against this simulator: actions due at tick N run after tick N completes.
+  void PlayScript(std::vector<ScriptAction> actions);
+
+  // Runs what is due, applies the view state's changes to the windows and arms the timer.
+  void Pump();
+  // Virtual clock only: advances time deadline by deadline until `ticks` ticks have completed since the
+  // simulator began, or nothing is left to do.
+  void RunVirtual(long ticks);
+
+  // The user's input on a control, as the widgets report it.
+  void Input(ControlId id, const InputEvent& event);
+
+  MirrorWindow* window(std::string_view name) const;
+  std::vector<MirrorWindow*> windows() const;
+  HelpViewer* helpViewer() const { return help_.get(); }
+  Annunciator& annunciator() { return *annunciator_; }
+  const std::vector<QPointer<QMessageBox>>& messageBoxes() const { return messageBoxes_; }
+  QRect screen() const;
+
+  // Time controls: freeze and speed, locked at 1x and running while an objective is timed.
+  void SetFrozen(bool frozen);
+  void SetSpeed(double factor);
+  bool frozen() const;
+  double speed() const;
+  bool timeLocked() const;
+  bool timerActive() const { return timer_.isActive(); }
+  int timerInterval() const { return timer_.interval(); }
+
+  // Host.
+  void Beep() override;
+  void WindowShown(std::string_view window) override;
+  void WindowHidden(std::string_view window) override;
+  void WindowLoaded(std::string_view window) override;
+  void WindowUnloaded(std::string_view window) override;
+  void MessageBox(std::string_view text, Signal& closed) override;
+  void ShowHelpTopic(std::string_view topic, std::string_view helpWindow) override;
+  void CloseHelp() override;
+  bool ShellOpen(std::string_view target) override;
+
+ private:
+  MirrorWindow* EnsureWindow(ControlId window);
+  void ApplyChanges();
+  void ArmTimer();
+  std::optional<double> NextDue() const;
+  void InstallTimeControls(MirrorWindow* panel);
+  // The script being played (defined with the script player).
+  void ScriptTick(long tick);
+  std::optional<double> ScriptNextDue() const;
+  void ScriptDispatchDue(double now);
+  void UpdateTimeControls();
+
+  Options options_;
+  std::unique_ptr<Clock> clock_;
+  VirtualClock* virtualClock_ = nullptr;
+  ScaledRealClock* realClock_ = nullptr;
+  std::unique_ptr<Sim> sim_;
+  InputSink sink_;
+  std::map<ControlId, std::unique_ptr<MirrorWindow>> windows_;
+  std::vector<ControlId> toRaise_;  // windows shown since the last turn, in order
+  std::unique_ptr<HelpViewer> help_;
+  std::unique_ptr<Annunciator> annunciator_;
+  std::vector<QPointer<QMessageBox>> messageBoxes_;
+  std::shared_ptr<ScriptPlayer> script_;  // shared: the player's type is complete only where it is used
+  Signal failed_;  // the message that reports a failed run
+  QTimer timer_;
+  bool pumping_ = false;
+  // Time controls on the panel.
+  QMenu* timeMenu_ = nullptr;
+  QAction* freezeAction_ = nullptr;
+  QAction* muteAction_ = nullptr;
+  QActionGroup* speedGroup_ = nullptr;
+  QLabel* timeStatus_ = nullptr;
+};
+
+}  // namespace oxa::ui

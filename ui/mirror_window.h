@@ -1,0 +1,72 @@
+// One top-level window of the program, built from the layout table: a widget per declared control, named
+// after it (object name "cmdRodOut", the window "frmPanel"), the decorations, and the window's menu bar.
+// It shows what the view state says and reports the user's input; positions and fonts scale together with
+// the window, as one design drawn at any size.
+#pragma once
+
+#include <QMenuBar>
+#include <QWidget>
+
+#include <map>
+#include <vector>
+
+#include "core/view_state.h"
+#include "core/window_layout.h"
+#include "ui/widgets.h"
+
+class QAction;
+class QMenu;
+
+namespace oxa::ui {
+
+class MirrorWindow final : public QWidget {
+ public:
+  MirrorWindow(ControlId window, const ViewState& view, const InputSink& sink);
+
+  ControlId windowId() const { return window_; }
+  const Declaration& declaration() const { return *declaration_; }
+  QMenuBar* menuBar() const { return menuBar_; }
+  QWidget* canvas() const { return canvas_; }
+
+  // Applies a changed control of this window (or the window itself).
+  void Apply(ControlId id);
+  // Applies every control, as after loading.
+  void ApplyAll();
+  // Shows the window placed on `screen` as its placement says (maximised, a share of the screen, or at
+  // the place the view state gives).
+  void ShowOn(const QRect& screen);
+  // Widget pixels per design pixel at the window's present size.
+  double scale() const { return scale_; }
+  // The widget of a control of this window, or nullptr.
+  QWidget* widgetOf(ControlId id) const;
+  QAction* actionOf(ControlId id) const;
+  // Places a widget of the GUI's own (not a control) on the canvas at `designRect` (design pixels).
+  void AddOverlay(QWidget* widget, const QRectF& designRect);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Build();
+  void Relayout();
+  void PlaceControl(ControlId id);
+  void ApplyMenu(ControlId id);
+
+  ControlId window_;
+  const Declaration* declaration_ = nullptr;
+  const ViewState& view_;
+  const InputSink& sink_;
+  QMenuBar* menuBar_ = nullptr;
+  QWidget* canvas_ = nullptr;
+  double scale_ = 1;
+  QPointF offset_;  // of the design area inside the canvas, in widget pixels
+  std::map<ControlId, ControlWidget*> controls_;
+  std::map<ControlId, QAction*> actions_;
+  std::map<ControlId, QMenu*> menus_;
+  std::vector<StaticWidget*> statics_;
+  std::vector<std::pair<QWidget*, QRectF>> overlays_;
+};
+
+}  // namespace oxa::ui

@@ -1,0 +1,422 @@
+#include "ui/widgets.h"
+
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace oxa::ui {
+
+namespace {
+
+// The desktop's button face and window background, as a classic control panel shows them.
+const QColor kFaceColour(212, 208, 200);
+const QColor kWindowColour(255, 255, 255);
+
+double PointsOf(ControlId id) {
+  const ControlLayout& layout = LayoutOf(id);
+  return layout.fontPoints > 0 ? layout.fontPoints : DesignFontPoints(layout.kind);
+}
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+Qt::Alignment AlignmentOf(int align) {
+  switch (align) {
+    case -1:
+      return Qt::AlignLeft | Qt::AlignVCenter;
+    case 1:
+      return Qt::AlignRight | Qt::AlignVCenter;
+    default:
+      return Qt::AlignCenter;
+  }
+}
+
+// A bevel: light on the top and left, dark on the bottom and right (raised), or the other way (sunken).
+void Bevel(QPainter& painter, const QRectF& rect, bool sunken, double width) {
+  const QColor light(255, 255, 255, 200);
+  const QColor dark(0, 0, 0, 150);
+  QPen pen(sunken ? dark : light, width);
+  pen.setCapStyle(Qt::FlatCap);
+  painter.setPen(pen);
+  const double h = width / 2;
+  painter.drawLine(QPointF(rect.left() + h, rect.bottom() - h), QPointF(rect.left() + h, rect.top() + h));
+  painter.drawLine(QPointF(rect.left() + h, rect.top() + h), QPointF(rect.right() - h, rect.top() + h));
+  pen.setColor(sunken ? light : dark);
+  painter.setPen(pen);
+  painter.drawLine(QPointF(rect.right() - h, rect.top() + h), QPointF(rect.right() - h, rect.bottom() - h));
+  painter.drawLine(QPointF(rect.right() - h, rect.bottom() - h), QPointF(rect.left() + h, rect.bottom() - h));
+}
+
+MouseButton ButtonOf(const QMouseEvent* event) {
+  return event->button() == Qt::RightButton ? MouseButton::Right : MouseButton::Left;
+}
+
+}  // namespace
+
+QColor ToQColor(Color color) {
+  if (color == kButtonFace) return kFaceColour;
+  if (color == kWindowBackground) return kWindowColour;
+  return QColor(static_cast<int>((color >> 16) & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                static_cast<int>(color & 0xFF));
+}
+
+QFont DesignFont(double points, double scale, bool bold) {
+  QFont font;
+  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+  font.setStyleHint(QFont::SansSerif);
+  // Design pixels are 1/96 inch: a point is 96/72 of them.
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(points * 96.0 / 72.0 * scale))));
+  font.setBold(bold);
+  return font;
+}
+
+// ---- IndicatorWidget ----
+
+IndicatorWidget::IndicatorWidget(ControlId id, const InputSink& sink, QWidget* parent)
+    : QWidget(parent), ControlWidget(id, sink), points_(PointsOf(id)) {}
+
+void IndicatorWidget::Apply(const Control& control, double scale) {
+  text_ = FromUtf8(control.caption);
+  fore_ = ToQColor(control.foreColor);
+  back_ = ToQColor(control.backColor);
+  setFont(DesignFont(points_, scale));
+  update();
+}
+
+void IndicatorWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF box = rect();
+  painter.fillRect(box, back_);
+  Bevel(painter, box, true, std::max(1.0, height() / 16.0));
+  painter.setPen(fore_);
+  painter.setFont(font());
+  painter.drawText(box.adjusted(2, 1, -2, -1), Qt::AlignCenter, text_);
+}
+
+void IndicatorWidget::mousePressEvent(QMouseEvent* event) {
+  Report({InputEvent::Kind::MouseDown, ButtonOf(event), {}});
+}
+
+// ---- ButtonWidget ----
+
+ButtonWidget::ButtonWidget(ControlId id, const InputSink& sink, QWidget* parent)
+    : QAbstractButton(parent), ControlWidget(id, sink), points_(PointsOf(id)) {
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void ButtonWidget::Apply(const Control& control, double scale) {
+  setText(FromUtf8(control.caption));
+  setAccessibleName(text());
+  fore_ = ToQColor(control.foreColor);
+  back_ = ToQColor(control.backColor);
+  setEnabled(control.enabled);
+  setFont(DesignFont(points_, scale));
+  update();
+}
+
+void ButtonWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  const double bevel = std::max(1.5, std::min(width(), height()) / 14.0);
+  // Body with a slight top-to-bottom shading, as a lit push button on a panel.
+  QLinearGradient shade(box.topLeft(), box.bottomLeft());
+  shade.setColorAt(0, back_.lighter(isDown() ? 100 : 108));
+  shade.setColorAt(1, back_.darker(isDown() ? 100 : 110));
+  painter.setPen(QPen(QColor(20, 20, 20), 1));
+  painter.setBrush(shade);
+  painter.drawRoundedRect(box, bevel, bevel);
+  Bevel(painter, box.adjusted(1, 1, -1, -1), isDown(), bevel);
+  // Caption, wrapped on blanks when it does not fit on one line.
+  painter.setFont(font());
+  painter.setPen(isEnabled() ? fore_ : QColor(128, 128, 128));
+  const QRectF textBox = box.adjusted(bevel + 1, bevel, -bevel - 1, -bevel).translated(isDown() ? 1 : 0, isDown() ? 1 : 0);
+  painter.drawText(textBox, Qt::AlignCenter | Qt::TextWordWrap, text());
+}
+
+void ButtonWidget::mousePressEvent(QMouseEvent* event) {
+  if (!isEnabled()) return;
+  if (event->button() == Qt::RightButton) {
+    rightDown_ = true;
+    Report({InputEvent::Kind::MouseDown, MouseButton::Right, {}});
+    return;
+  }
+  if (event->button() != Qt::LeftButton) return;
+  setDown(true);
+  Report({InputEvent::Kind::MouseDown, MouseButton::Left, {}});
+}
+
+void ButtonWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    if (rightDown_) Report({InputEvent::Kind::MouseUp, MouseButton::Right, {}});
+    rightDown_ = false;
+    return;
+  }
+  if (event->button() != Qt::LeftButton || !isDown()) return;
+  setDown(false);
+  Report({InputEvent::Kind::MouseUp, MouseButton::Left, {}});
+  // The Click follows a release over the button, as on any push button.
+  if (rect().contains(event->position().toPoint())) Report({InputEvent::Kind::Click, MouseButton::Left, {}});
+}
+
+void ButtonWidget::keyPressEvent(QKeyEvent* event) {
+  event->ignore();  // keys go to the window: Enter and Esc press its default and cancel buttons
+}
+
+void ButtonWidget::keyReleaseEvent(QKeyEvent* event) {
+  event->ignore();
+}
+
+// ---- FrameWidget ----
+
+FrameWidget::FrameWidget(ControlId id, const InputSink& sink, QWidget* parent)
+    : QWidget(parent), ControlWidget(id, sink) {}
+
+void FrameWidget::Apply(const Control& control, double scale) {
+  caption_ = FromUtf8(control.caption);
+  fore_ = ToQColor(control.foreColor);
+  back_ = ToQColor(control.backColor);
+  scale_ = scale;
+  setFont(DesignFont(PointsOf(id()), scale));
+  update();
+}
+
+void FrameWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.fillRect(rect(), back_);
+  const QFontMetricsF metrics(font());
+  const double captionMiddle = metrics.height() / 2;
+  // An etched border: a dark line with a light one beside it.
+  const QRectF border = QRectF(rect()).adjusted(1, captionMiddle, -2, -2);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(QColor(25, 25, 25), 1));
+  painter.drawRoundedRect(border, 3 * scale_, 3 * scale_);
+  painter.setPen(QPen(QColor(120, 120, 120), 1));
+  painter.drawRoundedRect(border.translated(1, 1), 3 * scale_, 3 * scale_);
+  if (caption_.isEmpty()) return;
+  // The caption over the border, on the frame's own background.
+  const double x = 8 * scale_;
+  const QRectF captionBox(x, 0, metrics.horizontalAdvance(caption_) + 4, metrics.height());
+  painter.fillRect(captionBox, back_);
+  painter.setPen(fore_);
+  painter.setFont(font());
+  painter.drawText(captionBox, Qt::AlignCenter, caption_);
+}
+
+// ---- ShapeWidget ----
+
+ShapeWidget::ShapeWidget(ControlId id, const InputSink& sink, QWidget* parent)
+    : QWidget(parent), ControlWidget(id, sink) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ShapeWidget::Apply(const Control& control, double) {
+  fill_ = ToQColor(control.backColor);
+  update();
+}
+
+void ShapeWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), fill_);
+  painter.setPen(QPen(fill_.darker(160), 1));
+  painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+// ---- LabelWidget ----
+
+LabelWidget::LabelWidget(ControlId id, const InputSink& sink, QWidget* parent, bool monospace)
+    : QWidget(parent), ControlWidget(id, sink), points_(PointsOf(id)), align_(LayoutOf(id).align),
+      monospace_(monospace) {}
+
+void LabelWidget::Apply(const Control& control, double scale) {
+  text_ = FromUtf8(control.caption);
+  fore_ = ToQColor(control.foreColor);
+  back_ = ToQColor(control.backColor);
+  if (monospace_) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setFamilies({QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono"), font.family()});
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(points_ * 96.0 / 72.0 * scale))));
+    setFont(font);
+  } else {
+    setFont(DesignFont(points_, scale));
+  }
+  update();
+}
+
+void LabelWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.fillRect(rect(), back_);
+  painter.setPen(fore_);
+  painter.setFont(font());
+  if (monospace_) {
+    // A printed report: its own line breaks, each column a character cell.
+    painter.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignLeft | Qt::AlignTop, text_);
+    return;
+  }
+  painter.drawText(rect().adjusted(3, 1, -3, -1), AlignmentOf(align_) | Qt::TextWordWrap, text_);
+}
+
+void LabelWidget::mousePressEvent(QMouseEvent* event) {
+  Report({InputEvent::Kind::MouseDown, ButtonOf(event), {}});
+}
+
+// ---- ListWidget ----
+
+ListWidget::ListWidget(ControlId id, const InputSink& sink, QWidget* parent)
+    : QListWidget(parent), ControlWidget(id, sink), points_(PointsOf(id)) {
+  setFocusPolicy(Qt::NoFocus);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setFrameShape(QFrame::Panel);
+  setFrameShadow(QFrame::Sunken);
+}
+
+void ListWidget::Apply(const Control& control, double scale) {
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Base, ToQColor(control.backColor));
+  palette.setColor(QPalette::Text, ToQColor(control.foreColor));
+  palette.setColor(QPalette::Highlight, ToQColor(control.backColor).lighter(160));
+  palette.setColor(QPalette::HighlightedText, ToQColor(control.foreColor));
+  setPalette(palette);
+  setFont(DesignFont(points_, scale));
+  // The list changes at its top: rebuild it only when its lines differ.
+  const int count = static_cast<int>(control.items.size());
+  bool same = count == this->count();
+  for (int i = 0; same && i < count; ++i) {
+    same = item(i)->text() == FromUtf8(control.items[static_cast<std::size_t>(i)]);
+  }
+  if (!same) {
+    clear();
+    for (const std::string& line : control.items) addItem(FromUtf8(line));
+  }
+  setCurrentRow(control.listIndex);
+}
+
+void ListWidget::mousePressEvent(QMouseEvent* event) {
+  Report({InputEvent::Kind::MouseDown, ButtonOf(event), {}});
+  QListWidget::mousePressEvent(event);
+}
+
+// ---- TextBoxWidget ----
+
+TextBoxWidget::TextBoxWidget(ControlId id, const InputSink& sink, QWidget* parent)
+    : QLineEdit(parent), ControlWidget(id, sink) {
+  connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+    Report({InputEvent::Kind::Change, MouseButton::Left, text.toStdString()});
+  });
+}
+
+void TextBoxWidget::Apply(const Control& control, double scale) {
+  const QString text = FromUtf8(control.caption);
+  if (text != this->text()) setText(text);
+  setEnabled(control.enabled);
+  setFont(DesignFont(PointsOf(id()), scale, false));
+}
+
+// ---- StaticWidget ----
+
+StaticWidget::StaticWidget(const StaticItem& item, const ViewState& view, QWidget* parent)
+    : QWidget(parent), item_(item), view_(view) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  if (item_.kind == StaticKind::Synchroscope) followed_ = ControlHandle(item_.text);
+}
+
+void StaticWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  switch (item_.kind) {
+    case StaticKind::Text:
+      painter.setPen(Qt::white);
+      painter.setFont(DesignFont(item_.fontPoints, scale_));
+      painter.drawText(rect(), AlignmentOf(item_.align), QString::fromStdString(item_.text));
+      break;
+    case StaticKind::HScale:
+      PaintScale(painter, false);
+      break;
+    case StaticKind::VScale:
+      PaintScale(painter, true);
+      break;
+    case StaticKind::Synchroscope:
+      PaintSynchroscope(painter);
+      break;
+  }
+}
+
+// Tick marks at evenly spaced places along the scale, each with its label; an empty label is a bare tick.
+void StaticWidget::PaintScale(QPainter& painter, bool vertical) {
+  const QStringList labels = QString::fromStdString(item_.text).split(QLatin1Char('|'));
+  if (labels.size() < 2) return;
+  painter.setPen(QPen(Qt::white, std::max(1.0, scale_)));
+  painter.setFont(DesignFont(item_.fontPoints, scale_));
+  const QFontMetricsF metrics(painter.font());
+  const double tick = 4 * scale_;
+  const int steps = static_cast<int>(labels.size()) - 1;
+  if (vertical) {
+    // Ticks on the left edge, labels to their right; the first label at the top.
+    painter.drawLine(QPointF(1, 0), QPointF(1, height()));
+    for (int i = 0; i <= steps; ++i) {
+      const double y = std::clamp(height() * i / static_cast<double>(steps), 0.5, height() - 0.5);
+      painter.drawLine(QPointF(1, y), QPointF(1 + tick, y));
+      const double top = std::clamp(y - metrics.height() / 2, 0.0, height() - metrics.height());
+      const QRectF box(tick + 3, top, width() - tick - 3, metrics.height());
+      painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, labels[i]);
+    }
+    return;
+  }
+  // Ticks along the top edge, labels centred under them (the end labels kept inside the widget).
+  painter.drawLine(QPointF(0, 0.5), QPointF(width(), 0.5));
+  for (int i = 0; i <= steps; ++i) {
+    const double x = std::clamp(width() * i / static_cast<double>(steps), 0.5, width() - 0.5);
+    painter.drawLine(QPointF(x, 0), QPointF(x, tick));
+    if (labels[i].isEmpty()) continue;
+    const double w = metrics.horizontalAdvance(labels[i]);
+    const double left = std::clamp(x - w / 2, 0.0, width() - w);
+    painter.drawText(QRectF(left, tick, w + 1, height() - tick), Qt::AlignHCenter | Qt::AlignTop, labels[i]);
+  }
+}
+
+// The synchroscope: a dial whose pointer stands at the phase angle shown by the indicator it follows, 360
+// (in phase) at the top, turning clockwise while the generator runs fast.
+void StaticWidget::PaintSynchroscope(QPainter& painter) {
+  const double size = std::min(width(), height());
+  const QPointF centre(width() / 2.0, height() / 2.0);
+  const double radius = size / 2 - 2;
+  painter.setPen(QPen(QColor(180, 180, 180), std::max(1.0, 2 * scale_)));
+  painter.setBrush(Qt::black);
+  painter.drawEllipse(centre, radius, radius);
+  // Marks every 30 degrees; the in-phase mark at the top is wider and green.
+  for (int degrees = 0; degrees < 360; degrees += 30) {
+    const double angle = degrees * M_PI / 180.0;
+    const QPointF direction(std::sin(angle), -std::cos(angle));
+    const double inner = radius * (degrees == 0 ? 0.72 : 0.82);
+    painter.setPen(QPen(degrees == 0 ? QColor(0, 200, 0) : Qt::white, std::max(1.0, (degrees == 0 ? 3 : 1.5) * scale_)));
+    painter.drawLine(centre + direction * inner, centre + direction * (radius - 2));
+  }
+  painter.setPen(Qt::white);
+  painter.setFont(DesignFont(6.5, scale_));
+  painter.drawText(QRectF(centre.x() - radius, centre.y() + radius * 0.35, 2 * radius, radius * 0.3),
+                   Qt::AlignCenter, QStringLiteral("SLOW   FAST"));
+  // The pointer, when the indicator shows a number.
+  bool ok = false;
+  const double shown = QString::fromStdString(view_.Get(followed_).caption).toDouble(&ok);
+  if (!ok) return;
+  const double angle = shown * M_PI / 180.0;
+  const QPointF direction(std::sin(angle), -std::cos(angle));
+  painter.setPen(QPen(QColor(255, 60, 40), std::max(2.0, 4 * scale_), Qt::SolidLine, Qt::RoundCap));
+  painter.drawLine(centre - direction * radius * 0.2, centre + direction * radius * 0.78);
+  painter.setBrush(QColor(200, 200, 200));
+  painter.setPen(Qt::NoPen);
+  painter.drawEllipse(centre, radius * 0.08, radius * 0.08);
+}
+
+}  // namespace oxa::ui

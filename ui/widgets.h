@@ -1,0 +1,186 @@
+// The widgets that stand for the controls of the view state: one per declared control, named after it,
+// painted with vector drawing at their real size so that they stay crisp at any scale. A widget draws what
+// its control says and reports the user's input; it decides nothing.
+#pragma once
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QWidget>
+
+#include <functional>
+
+#include "core/actions.h"
+#include "core/view_state.h"
+#include "core/window_layout.h"
+
+namespace oxa::ui {
+
+QColor ToQColor(Color color);
+
+// The design font: Arial's metric twin where installed, a sans-serif otherwise, at `points` scaled by
+// `scale` (design pixels to widget pixels).
+QFont DesignFont(double points, double scale, bool bold = true);
+
+// What a widget reports: the user pressed or released a mouse button on it, clicked it, or typed.
+struct InputEvent {
+  enum class Kind { MouseDown, MouseUp, Click, Change, Unload };
+  Kind kind;
+  MouseButton button = MouseButton::Left;
+  std::string text;
+};
+using InputSink = std::function<void(ControlId, const InputEvent&)>;
+
+// Base of every control widget: applies the control's look and reports input for its handle.
+class ControlWidget {
+ public:
+  ControlWidget(ControlId id, const InputSink& sink) : id_(id), sink_(sink) {}
+  virtual ~ControlWidget() = default;
+  ControlId id() const { return id_; }
+  // Shows `control` at `scale` (widget pixels per design pixel).
+  virtual void Apply(const Control& control, double scale) = 0;
+  virtual QWidget* widget() = 0;
+
+ protected:
+  void Report(const InputEvent& event) const {
+    if (sink_) sink_(id_, event);
+  }
+
+ private:
+  ControlId id_;
+  const InputSink& sink_;
+};
+
+// Framed digits: red on black, centred.
+class IndicatorWidget final : public QWidget, public ControlWidget {
+ public:
+  IndicatorWidget(ControlId id, const InputSink& sink, QWidget* parent);
+  void Apply(const Control& control, double scale) override;
+  QWidget* widget() override { return this; }
+  QString text() const { return text_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  QString text_;
+  QColor fore_, back_;
+  double points_;
+};
+
+// A push button whose background colour the model sets (the lit selector, the blinking of the lessons).
+class ButtonWidget final : public QAbstractButton, public ControlWidget {
+ public:
+  ButtonWidget(ControlId id, const InputSink& sink, QWidget* parent);
+  void Apply(const Control& control, double scale) override;
+  QWidget* widget() override { return this; }
+  QColor backColor() const { return back_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+
+ private:
+  QColor fore_, back_;
+  double points_;
+  bool rightDown_ = false;
+};
+
+// A captioned group box on the panel's grey.
+class FrameWidget final : public QWidget, public ControlWidget {
+ public:
+  FrameWidget(ControlId id, const InputSink& sink, QWidget* parent);
+  void Apply(const Control& control, double scale) override;
+  QWidget* widget() override { return this; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString caption_;
+  QColor fore_, back_;
+  double scale_ = 1;
+};
+
+// A filled rectangle: one half of a bar graph.
+class ShapeWidget final : public QWidget, public ControlWidget {
+ public:
+  ShapeWidget(ControlId id, const InputSink& sink, QWidget* parent);
+  void Apply(const Control& control, double scale) override;
+  QWidget* widget() override { return this; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor fill_;
+};
+
+// Plain text with its own colours (lamps, messages, the rod pattern report).
+class LabelWidget final : public QWidget, public ControlWidget {
+ public:
+  LabelWidget(ControlId id, const InputSink& sink, QWidget* parent, bool monospace);
+  void Apply(const Control& control, double scale) override;
+  QWidget* widget() override { return this; }
+  QString text() const { return text_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  QString text_;
+  QColor fore_, back_;
+  double points_;
+  int align_;
+  bool monospace_;
+};
+
+// The alarm list: newest line on top, white on dark grey.
+class ListWidget final : public QListWidget, public ControlWidget {
+ public:
+  ListWidget(ControlId id, const InputSink& sink, QWidget* parent);
+  void Apply(const Control& control, double scale) override;
+  QWidget* widget() override { return this; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  double points_;
+};
+
+// A one-line text box; every edit is reported.
+class TextBoxWidget final : public QLineEdit, public ControlWidget {
+ public:
+  TextBoxWidget(ControlId id, const InputSink& sink, QWidget* parent);
+  void Apply(const Control& control, double scale) override;
+  QWidget* widget() override { return this; }
+};
+
+// A decoration of the layout table: a unit tag, a scale or the synchroscope dial. `view` reads the
+// control that the synchroscope follows.
+class StaticWidget final : public QWidget {
+ public:
+  StaticWidget(const StaticItem& item, const ViewState& view, QWidget* parent);
+  const StaticItem& item() const { return item_; }
+  void SetScale(double scale) { scale_ = scale; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void PaintScale(QPainter& painter, bool vertical);
+  void PaintSynchroscope(QPainter& painter);
+
+  StaticItem item_;
+  const ViewState& view_;
+  ControlId followed_ = 0;
+  double scale_ = 1;
+};
+
+}  // namespace oxa::ui
