@@ -55,21 +55,25 @@ int main(int argc, char** argv) {
   parser.addVersionOption();
   const QCommandLineOption icOption(QStringLiteral("ic"), QStringLiteral("Start initial condition N (1..7)."),
                                     QStringLiteral("N"), QStringLiteral("1"));
-  const QCommandLineOption slotOption(QStringLiteral("slot"), QStringLiteral("Custom IC slot K (1..10) for --ic 7."),
-                                      QStringLiteral("K"));
-  const QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("The data folder."), QStringLiteral("DIR"));
+  const QCommandLineOption slotOption(
+      QStringLiteral("slot"), QStringLiteral("Custom IC slot K (1..10) for --ic 7."), QStringLiteral("K"));
+  const QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("The data folder."),
+                                      QStringLiteral("DIR"));
   const QCommandLineOption speedOption(QStringLiteral("speed"), QStringLiteral("Speed factor 0.25..50."),
                                        QStringLiteral("X"));
   const QCommandLineOption scriptOption(QStringLiteral("script"), QStringLiteral("Play an oxa-sim script."),
                                         QStringLiteral("FILE"));
-  const QCommandLineOption shotOption(QStringLiteral("screenshot"),
-                                      QStringLiteral("Run on the virtual clock, save every shown window, exit."),
-                                      QStringLiteral("DIR"));
-  const QCommandLineOption ticksOption(QStringLiteral("ticks"), QStringLiteral("Ticks to run before the screenshot."),
+  const QCommandLineOption shotOption(
+      QStringLiteral("screenshot"),
+      QStringLiteral("Run on the virtual clock, save every shown window, exit."), QStringLiteral("DIR"));
+  const QCommandLineOption ticksOption(QStringLiteral("ticks"),
+                                       QStringLiteral("Ticks to run before the screenshot."),
                                        QStringLiteral("T"), QStringLiteral("10"));
-  const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("Screen size for the screenshot."),
+  const QCommandLineOption sizeOption(QStringLiteral("size"),
+                                      QStringLiteral("Screen size for the screenshot."),
                                       QStringLiteral("WxH"), QStringLiteral("1024x768"));
-  parser.addOptions({icOption, slotOption, dataOption, speedOption, scriptOption, shotOption, ticksOption, sizeOption});
+  parser.addOptions(
+      {icOption, slotOption, dataOption, speedOption, scriptOption, shotOption, ticksOption, sizeOption});
   parser.process(app);
 
   bool ok = false;
@@ -98,7 +102,8 @@ int main(int argc, char** argv) {
   if (screenshot) {
     ticks = parser.value(ticksOption).toLong(&ok);
     if (!ok || ticks < 0 || ticks > 1000000) return Fail(QStringLiteral("--ticks must be 0 to 1000000"));
-    if (!ParseSize(parser.value(sizeOption), size)) return Fail(QStringLiteral("--size must be WxH, e.g. 1024x768"));
+    if (!ParseSize(parser.value(sizeOption), size))
+      return Fail(QStringLiteral("--size must be WxH, e.g. 1024x768"));
     options.virtualClock = true;
     options.screen = QRect(QPoint(0, 0), size);
   }
@@ -131,7 +136,7 @@ int main(int argc, char** argv) {
     controller.helpViewer()->grab().save(dir + QStringLiteral("/help.png"));
     ++saved;
   }
-  std::fprintf(stderr, "oxa: %d window(s) saved in %s after %lld ticks\n", saved, dir.toLocal8Bit().constData(),
-               static_cast<long long>(controller.sim().ticksCompleted));
+  std::fprintf(stderr, "oxa: %d window(s) saved in %s after %lld ticks\n", saved,
+               dir.toLocal8Bit().constData(), static_cast<long long>(controller.sim().ticksCompleted));
   return 0;
 }

@@ -47,6 +47,8 @@ class Sim {
   long long ticksCompleted = 0;
   // Runs of the driver active right now (a lesson restart nests one run in another).
   int activeRuns = 0;
+  // The panel's form-level flag: -1 while the objective pop-up is showing, else 0.
+  int ObjectiveShown = 0;
   // The custom IC window has read the ten slot files.
   bool customICLoaded = false;
 };

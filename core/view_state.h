@@ -70,7 +70,7 @@ struct ControlLayout {
   std::string parent;     // qualified name of the containing frame or window
   double fontPoints = 0;  // 0: the kind's design font
   bool bold = true;
-  int align = 0;  // -1 left, 0 centre, 1 right
+  int align = 0;               // -1 left, 0 centre, 1 right
   bool defaultButton = false;  // Enter on the window presses it while it is shown
   bool cancelButton = false;   // Esc on the window presses it while it is shown
 };

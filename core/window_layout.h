@@ -32,9 +32,9 @@ struct Declaration {
   int align = 0;                                       // -1 left, 0 centre, 1 right
   WindowPlacement placement = WindowPlacement::Fixed;  // windows only
   bool toolWindow = false;                             // windows only: small, top-most, no close command
-  bool defaultButton = false;  // buttons: Enter on the window presses it while it is shown
-  bool cancelButton = false;   // buttons: Esc on the window presses it while it is shown
-  Color foreColor = 0xFFFFFFFFu;                       // set: overrides the kind's design colour
+  bool defaultButton = false;     // buttons: Enter on the window presses it while it is shown
+  bool cancelButton = false;      // buttons: Esc on the window presses it while it is shown
+  Color foreColor = 0xFFFFFFFFu;  // set: overrides the kind's design colour
   Color backColor = 0xFFFFFFFFu;
 };
 

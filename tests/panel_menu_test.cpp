@@ -127,6 +127,54 @@ TEST(PanelMenu, WebSiteItemOpensTheAddressItShows) {
   EXPECT_TRUE(Logged(t, "message File Association for File Type Not Set or Web Browser Not Found"));
 }
 
+struct TopicCase {
+  const char* control;
+  const char* topic;
+};
+
+class RightClickTopics : public ::testing::TestWithParam<TopicCase> {};
+
+TEST_P(RightClickTopics, OpenTheControlsPageOutsideObjectives) {
+  TestSim t;
+  t.UseHelpFile();
+  t.Press(GetParam().control, MouseButton::Right);
+  EXPECT_EQ(t.host.log, (std::vector<std::string>{std::string("help ") + GetParam().topic + " MainNoShow"}));
+  t.host.log.clear();
+  t.s().ObjectiveNumber = 1;
+  t.Press(GetParam().control, MouseButton::Right);
+  EXPECT_TRUE(t.host.log.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(PanelMenu, RightClickTopics,
+                         ::testing::Values(TopicCase{"lstAlarmDisplay", "Alarm Display.htm"},
+                                           TopicCase{"lblSRM", "Label SRM.htm"},
+                                           TopicCase{"LBLrpvpRESS", "Label Pressure.htm"},
+                                           TopicCase{"cmdManualScram", "Button Manual Scram.htm"},
+                                           TopicCase{"cmdShutdown", "Button Mode Switch.htm"},
+                                           TopicCase{"cmdTermSpeed900", "Button Terminal Speed Control.htm"},
+                                           TopicCase{"cmdBreakerOpen", "Button Breaker Control.htm"}),
+                         [](const ::testing::TestParamInfo<TopicCase>& info) {
+                           return std::string(info.param.control);
+                         });
+
+TEST(PanelMenu, LoadButtonsAreTheGovernorsOffLine) {
+  TestSim t;
+  t.UseHelpFile();
+  t.s().GeneratorBreakerClosed = 0;
+  t.Press("cmdLoadRaise", MouseButton::Right);
+  t.s().GeneratorBreakerClosed = 1;
+  t.Press("cmdLoadLower", MouseButton::Right);
+  EXPECT_EQ(t.host.log, (std::vector<std::string>{"help Button Governor Control.htm MainNoShow",
+                                                  "help Button Load Set Control.htm MainNoShow"}));
+}
+
+TEST(PanelMenu, LeftPressOnALabelOpensNothing) {
+  TestSim t;
+  t.UseHelpFile();
+  t.Press("lblSRM", MouseButton::Left);
+  EXPECT_TRUE(t.host.log.empty());
+}
+
 TEST(PanelMenu, ClosingThePanelLeavesTheRunLikeQuit) {
   TestSim t;
   t.Start(6);

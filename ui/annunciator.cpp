@@ -32,20 +32,21 @@ QByteArray AnnunciatorWav() {
     // decay keep it from clicking.
     const double base = t < kSeconds / 2 ? 880.0 : 1046.5;
     const double envelope = std::min(1.0, t / 0.005) * std::exp(-4.0 * t);
-    const double value = envelope * (0.6 * std::sin(2 * M_PI * base * t) + 0.3 * std::sin(2 * M_PI * 1.5 * base * t));
+    const double value =
+        envelope * (0.6 * std::sin(2 * M_PI * base * t) + 0.3 * std::sin(2 * M_PI * 1.5 * base * t));
     PutLe(pcm, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(value * 26000))), 2);
   }
   QByteArray wav;
   wav.append("RIFF");
   PutLe(wav, static_cast<std::uint32_t>(36 + pcm.size()), 4);
   wav.append("WAVEfmt ");
-  PutLe(wav, 16, 4);           // fmt chunk size
-  PutLe(wav, 1, 2);            // PCM
-  PutLe(wav, 1, 2);            // mono
-  PutLe(wav, kRate, 4);        // sample rate
-  PutLe(wav, kRate * 2, 4);    // byte rate
-  PutLe(wav, 2, 2);            // block align
-  PutLe(wav, 16, 2);           // bits per sample
+  PutLe(wav, 16, 4);         // fmt chunk size
+  PutLe(wav, 1, 2);          // PCM
+  PutLe(wav, 1, 2);          // mono
+  PutLe(wav, kRate, 4);      // sample rate
+  PutLe(wav, kRate * 2, 4);  // byte rate
+  PutLe(wav, 2, 2);          // block align
+  PutLe(wav, 16, 2);         // bits per sample
   wav.append("data");
   PutLe(wav, static_cast<std::uint32_t>(pcm.size()), 4);
   wav.append(pcm);

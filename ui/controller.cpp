@@ -45,7 +45,8 @@ bool IsWindow(ControlId id) {
 }
 
 QString SpeedText(double factor) {
-  return factor < 1 ? QString::number(factor) + QStringLiteral("x") : QString::number(factor, 'f', 0) + QStringLiteral("x");
+  return factor < 1 ? QString::number(factor) + QStringLiteral("x")
+                    : QString::number(factor, 'f', 0) + QStringLiteral("x");
 }
 
 }  // namespace
@@ -70,9 +71,11 @@ Controller::Controller(Options options) : options_(std::move(options)) {
   // Settings of the user's: the alarm tone muted or not, the speed, the maker's web address.
   QSettings settings;
   annunciator_->SetMuted(settings.value(QStringLiteral("sound/muted"), false).toBool());
-  const QString web = settings.value(QStringLiteral("maker/webAddress"), FromUtf8(sim_->webAddress)).toString();
+  const QString web =
+      settings.value(QStringLiteral("maker/webAddress"), FromUtf8(sim_->webAddress)).toString();
   SetWebAddress(*sim_, web.toStdString());
-  if (realClock_ != nullptr) realClock_->SetSpeed(settings.value(QStringLiteral("time/speed"), 1.0).toDouble());
+  if (realClock_ != nullptr)
+    realClock_->SetSpeed(settings.value(QStringLiteral("time/speed"), 1.0).toDouble());
 
   sink_ = [this](ControlId id, const InputEvent& event) { Input(id, event); };
   timer_.setSingleShot(true);
@@ -324,8 +327,9 @@ void Controller::UpdateTimeControls() {
   QString status = frozen() ? QStringLiteral("FROZEN") : QStringLiteral("SPEED ") + SpeedText(speed());
   timeStatus_->setText(status);
   const bool normal = !frozen() && speed() == 1.0;
-  timeStatus_->setStyleSheet(normal ? QStringLiteral("color: rgb(160,160,160); background: transparent;")
-                                    : QStringLiteral("color: black; background: rgb(255,255,128); border: 1px solid black;"));
+  timeStatus_->setStyleSheet(
+      normal ? QStringLiteral("color: rgb(160,160,160); background: transparent;")
+             : QStringLiteral("color: black; background: rgb(255,255,128); border: 1px solid black;"));
 }
 
 // ---- Host ----
@@ -352,7 +356,8 @@ void Controller::WindowUnloaded(std::string_view) {}
 void Controller::MessageBox(std::string_view text, Signal& closed) {
   QWidget* owner = nullptr;
   if (MirrorWindow* panel = window("frmPanel"); panel != nullptr && panel->isVisible()) owner = panel;
-  auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("OXA"), FromUtf8(text), QMessageBox::Ok, owner);
+  auto* box =
+      new QMessageBox(QMessageBox::NoIcon, QStringLiteral("OXA"), FromUtf8(text), QMessageBox::Ok, owner);
   box->setObjectName(QStringLiteral("oxaMessageBox"));
   box->setAttribute(Qt::WA_DeleteOnClose);
   // Modal for the user, but shown, not executed: the event loop goes on and the activity that waits for

@@ -131,7 +131,7 @@ class Controller final : public QObject, public Host {
   std::unique_ptr<Annunciator> annunciator_;
   std::vector<QPointer<QMessageBox>> messageBoxes_;
   std::shared_ptr<ScriptPlayer> script_;  // shared: the player's type is complete only where it is used
-  Signal failed_;  // the message that reports a failed run
+  Signal failed_;                         // the message that reports a failed run
   QTimer timer_;
   bool pumping_ = false;
   // Time controls on the panel.

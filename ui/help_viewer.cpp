@@ -40,13 +40,15 @@ HelpViewer::HelpViewer(const std::filesystem::path& helpFile, const std::filesys
   // the search index has a place to go.
   QDir().mkpath(PathText(cacheDir));
   engine_ = std::make_unique<QHelpEngine>(PathText(cacheDir / "oxa-help.qhc"));
-  engine_->setUsesFilterEngine(false);
+  engine_->setReadOnly(false);  // the collection is ours to write
+  engine_->setUsesFilterEngine(true);
   if (engine_->setupData()) {
     const QString file = PathText(std::filesystem::absolute(helpFile));
     namespace_ = QHelpEngineCore::namespaceName(file);
     if (!namespace_.isEmpty()) {
       // A rebuilt help file replaces the registered one.
-      if (engine_->registeredDocumentations().contains(namespace_) && engine_->documentationFileName(namespace_) != file)
+      if (engine_->registeredDocumentations().contains(namespace_) &&
+          engine_->documentationFileName(namespace_) != file)
         engine_->unregisterDocumentation(namespace_);
       if (!engine_->registeredDocumentations().contains(namespace_)) engine_->registerDocumentation(file);
       ready_ = engine_->registeredDocumentations().contains(namespace_);
@@ -98,8 +100,9 @@ void HelpViewer::ShowTopic(const QString& topic, const QString& windowType, cons
   if (ready_ && !engine_->fileData(url).isEmpty()) {
     Open(url);
   } else {
-    browser_->setHtml(QStringLiteral("<h2>Help topic not found</h2><p>The help file has no page named \"%1\".</p>")
-                          .arg(topic.toHtmlEscaped()));
+    browser_->setHtml(
+        QStringLiteral("<h2>Help topic not found</h2><p>The help file has no page named \"%1\".</p>")
+            .arg(topic.toHtmlEscaped()));
   }
   const bool main = windowType == QLatin1String("Main");
   side_->setVisible(main);

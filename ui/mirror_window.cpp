@@ -79,11 +79,13 @@ void MirrorWindow::Build() {
     if (HasMenuChildren(id, windowName)) {
       QMenu* menu = parentMenu != nullptr ? parentMenu->addMenu(QString()) : menuBar_->addMenu(QString());
       menu->setObjectName(name);
+      menu->menuAction()->setObjectName(name);
       menus_[id] = menu;
       actions_[id] = menu->menuAction();
       continue;
     }
-    QAction* action = parentMenu != nullptr ? parentMenu->addAction(QString()) : menuBar_->addAction(QString());
+    QAction* action =
+        parentMenu != nullptr ? parentMenu->addAction(QString()) : menuBar_->addAction(QString());
     action->setObjectName(name);
     actions_[id] = action;
     connect(action, &QAction::triggered, this, [this, id] {
@@ -210,8 +212,9 @@ void MirrorWindow::PlaceControl(ControlId id) {
   const double y = c.top / kTwipsPerPixel * scale_ + (onCanvas ? offset_.y() : 0);
   const double right = (c.left + c.width) / kTwipsPerPixel * scale_ + (onCanvas ? offset_.x() : 0);
   const double bottom = (c.top + c.height) / kTwipsPerPixel * scale_ + (onCanvas ? offset_.y() : 0);
-  widget->setGeometry(QRect(QPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))),
-                            QPoint(static_cast<int>(std::lround(right)) - 1, static_cast<int>(std::lround(bottom)) - 1)));
+  widget->setGeometry(
+      QRect(QPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))),
+            QPoint(static_cast<int>(std::lround(right)) - 1, static_cast<int>(std::lround(bottom)) - 1)));
 }
 
 // One scale for both directions keeps the design's proportions; the design area is centred.
@@ -238,8 +241,8 @@ void MirrorWindow::Relayout() {
     decoration->update();
   }
   for (const auto& [widget, rect] : overlays_) {
-    widget->setGeometry(QRectF(rect.x() * scale_ + offset_.x(), rect.y() * scale_ + offset_.y(), rect.width() * scale_,
-                               rect.height() * scale_)
+    widget->setGeometry(QRectF(rect.x() * scale_ + offset_.x(), rect.y() * scale_ + offset_.y(),
+                               rect.width() * scale_, rect.height() * scale_)
                             .toRect());
     widget->setFont(DesignFont(7.5, scale_));
   }
@@ -271,8 +274,9 @@ void MirrorWindow::ShowOn(const QRect& screen) {
   if (declaration_->placement != WindowPlacement::Maximised) {
     // The models place some windows in twips of a 1024 x 768 screen; the others are centred.
     if (w.left != 0 || w.top != 0) {
-      target.moveTopLeft(QPoint(screen.left() + static_cast<int>(w.left / kNominalScreenWidthTwips * screen.width()),
-                                screen.top() + static_cast<int>(w.top / kNominalScreenHeightTwips * screen.height())));
+      target.moveTopLeft(
+          QPoint(screen.left() + static_cast<int>(w.left / kNominalScreenWidthTwips * screen.width()),
+                 screen.top() + static_cast<int>(w.top / kNominalScreenHeightTwips * screen.height())));
     } else {
       target.moveCenter(screen.center());
     }
@@ -306,7 +310,8 @@ void MirrorWindow::closeEvent(QCloseEvent* event) {
   if (declaration_->toolWindow) return;
   const ActionRegistry& registry = Actions();
   const ControlActions* actions = registry.Find(ControlName(window_));
-  if (actions != nullptr && actions->unload && sink_) sink_(window_, {InputEvent::Kind::Unload, MouseButton::Left, {}});
+  if (actions != nullptr && actions->unload && sink_)
+    sink_(window_, {InputEvent::Kind::Unload, MouseButton::Left, {}});
 }
 
 bool MirrorWindow::eventFilter(QObject* watched, QEvent* event) {

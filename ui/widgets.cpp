@@ -69,7 +69,8 @@ QColor ToQColor(Color color) {
 
 QFont DesignFont(double points, double scale, bool bold) {
   QFont font;
-  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+  font.setFamilies(
+      {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
   font.setStyleHint(QFont::SansSerif);
   // Design pixels are 1/96 inch: a point is 96/72 of them.
   font.setPixelSize(std::max(1, static_cast<int>(std::lround(points * 96.0 / 72.0 * scale))));
@@ -138,7 +139,8 @@ void ButtonWidget::paintEvent(QPaintEvent*) {
   // Caption, wrapped on blanks when it does not fit on one line.
   painter.setFont(font());
   painter.setPen(isEnabled() ? fore_ : QColor(128, 128, 128));
-  const QRectF textBox = box.adjusted(bevel + 1, bevel, -bevel - 1, -bevel).translated(isDown() ? 1 : 0, isDown() ? 1 : 0);
+  const QRectF textBox =
+      box.adjusted(bevel + 1, bevel, -bevel - 1, -bevel).translated(isDown() ? 1 : 0, isDown() ? 1 : 0);
   painter.drawText(textBox, Qt::AlignCenter | Qt::TextWordWrap, text());
 }
 
@@ -234,7 +236,10 @@ void ShapeWidget::paintEvent(QPaintEvent*) {
 // ---- LabelWidget ----
 
 LabelWidget::LabelWidget(ControlId id, const InputSink& sink, QWidget* parent, bool monospace)
-    : QWidget(parent), ControlWidget(id, sink), points_(PointsOf(id)), align_(LayoutOf(id).align),
+    : QWidget(parent),
+      ControlWidget(id, sink),
+      points_(PointsOf(id)),
+      align_(LayoutOf(id).align),
       monospace_(monospace) {}
 
 void LabelWidget::Apply(const Control& control, double scale) {
@@ -399,7 +404,8 @@ void StaticWidget::PaintSynchroscope(QPainter& painter) {
     const double angle = degrees * M_PI / 180.0;
     const QPointF direction(std::sin(angle), -std::cos(angle));
     const double inner = radius * (degrees == 0 ? 0.72 : 0.82);
-    painter.setPen(QPen(degrees == 0 ? QColor(0, 200, 0) : Qt::white, std::max(1.0, (degrees == 0 ? 3 : 1.5) * scale_)));
+    painter.setPen(
+        QPen(degrees == 0 ? QColor(0, 200, 0) : Qt::white, std::max(1.0, (degrees == 0 ? 3 : 1.5) * scale_)));
     painter.drawLine(centre + direction * inner, centre + direction * (radius - 2));
   }
   painter.setPen(Qt::white);
