@@ -61,6 +61,8 @@ struct Control {
   double left = 0, top = 0, width = 0, height = 0;  // twips
   std::vector<std::string> items;                   // list boxes
   int listIndex = -1;                               // selected list line, -1 none
+
+  bool operator==(const Control&) const = default;
 };
 
 // Where a declared control sits and how it is drawn at design size. One table in the core holds these for

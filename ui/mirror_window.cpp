@@ -186,12 +186,18 @@ void MirrorWindow::Apply(ControlId id) {
   const auto it = controls_.find(id);
   if (it == controls_.end()) return;
   const Control& c = view_.Get(id);
-  it->second->Apply(c, scale_);
-  PlaceControl(id);
+  Control& shown = shown_[id];
+  if (shown == c && it->second->widget()->isVisible() == c.visible) return;
+  const bool moved =
+      shown.left != c.left || shown.top != c.top || shown.width != c.width || shown.height != c.height;
+  shown = c;
+  it->second->Apply(c);
+  if (moved) PlaceControl(id);
   it->second->widget()->setVisible(c.visible);
   // The synchroscope dial follows its indicator.
   for (StaticWidget* decoration : statics_) {
-    if (decoration->item().kind == StaticKind::Synchroscope) decoration->update();
+    if (decoration->item().kind == StaticKind::Synchroscope && decoration->followed() == id)
+      decoration->update();
   }
 }
 
@@ -226,7 +232,8 @@ void MirrorWindow::Relayout() {
   scale_ = std::min(size.width() / designWidth, size.height() / designHeight);
   offset_ = QPointF((size.width() - designWidth * scale_) / 2, (size.height() - designHeight * scale_) / 2);
   for (const auto& [id, widget] : controls_) {
-    widget->Apply(view_.Get(id), scale_);
+    widget->SetScale(scale_);
+    widget->Apply(view_.Get(id));
     PlaceControl(id);
   }
   for (StaticWidget* decoration : statics_) {

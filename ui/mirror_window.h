@@ -63,6 +63,8 @@ class MirrorWindow final : public QWidget {
   double scale_ = 1;
   QPointF offset_;  // of the design area inside the canvas, in widget pixels
   std::map<ControlId, ControlWidget*> controls_;
+  std::map<ControlId, Control>
+      shown_;  // what each widget shows now, so that a write of the same look is free
   std::map<ControlId, QAction*> actions_;
   std::map<ControlId, QMenu*> menus_;
   std::vector<StaticWidget*> statics_;

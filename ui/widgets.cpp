@@ -78,16 +78,31 @@ QFont DesignFont(double points, double scale, bool bold) {
   return font;
 }
 
+void ControlWidget::SetScale(double scale) {
+  scale_ = scale;
+  QWidget* w = widget();
+  const double points = PointsOf(id_);
+  const ControlKind kind = LayoutOf(id_).kind;
+  if (kind == ControlKind::Label && ControlName(id_) == "frmRodPattern.Printout") {
+    // A report printed in columns: a fixed-pitch font.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setFamilies({QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono"), font.family()});
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(points * 96.0 / 72.0 * scale))));
+    w->setFont(font);
+    return;
+  }
+  w->setFont(DesignFont(points, scale, kind != ControlKind::TextBox));
+}
+
 // ---- IndicatorWidget ----
 
 IndicatorWidget::IndicatorWidget(ControlId id, const InputSink& sink, QWidget* parent)
     : QWidget(parent), ControlWidget(id, sink), points_(PointsOf(id)) {}
 
-void IndicatorWidget::Apply(const Control& control, double scale) {
+void IndicatorWidget::Apply(const Control& control) {
   text_ = FromUtf8(control.caption);
   fore_ = ToQColor(control.foreColor);
   back_ = ToQColor(control.backColor);
-  setFont(DesignFont(points_, scale));
   update();
 }
 
@@ -113,13 +128,12 @@ ButtonWidget::ButtonWidget(ControlId id, const InputSink& sink, QWidget* parent)
   setFocusPolicy(Qt::NoFocus);
 }
 
-void ButtonWidget::Apply(const Control& control, double scale) {
+void ButtonWidget::Apply(const Control& control) {
   setText(FromUtf8(control.caption));
   setAccessibleName(text());
   fore_ = ToQColor(control.foreColor);
   back_ = ToQColor(control.backColor);
   setEnabled(control.enabled);
-  setFont(DesignFont(points_, scale));
   update();
 }
 
@@ -182,12 +196,10 @@ void ButtonWidget::keyReleaseEvent(QKeyEvent* event) {
 FrameWidget::FrameWidget(ControlId id, const InputSink& sink, QWidget* parent)
     : QWidget(parent), ControlWidget(id, sink) {}
 
-void FrameWidget::Apply(const Control& control, double scale) {
+void FrameWidget::Apply(const Control& control) {
   caption_ = FromUtf8(control.caption);
   fore_ = ToQColor(control.foreColor);
   back_ = ToQColor(control.backColor);
-  scale_ = scale;
-  setFont(DesignFont(PointsOf(id()), scale));
   update();
 }
 
@@ -221,7 +233,7 @@ ShapeWidget::ShapeWidget(ControlId id, const InputSink& sink, QWidget* parent)
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void ShapeWidget::Apply(const Control& control, double) {
+void ShapeWidget::Apply(const Control& control) {
   fill_ = ToQColor(control.backColor);
   update();
 }
@@ -242,18 +254,10 @@ LabelWidget::LabelWidget(ControlId id, const InputSink& sink, QWidget* parent, b
       align_(LayoutOf(id).align),
       monospace_(monospace) {}
 
-void LabelWidget::Apply(const Control& control, double scale) {
+void LabelWidget::Apply(const Control& control) {
   text_ = FromUtf8(control.caption);
   fore_ = ToQColor(control.foreColor);
   back_ = ToQColor(control.backColor);
-  if (monospace_) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setFamilies({QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono"), font.family()});
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(points_ * 96.0 / 72.0 * scale))));
-    setFont(font);
-  } else {
-    setFont(DesignFont(points_, scale));
-  }
   update();
 }
 
@@ -286,14 +290,13 @@ ListWidget::ListWidget(ControlId id, const InputSink& sink, QWidget* parent)
   setFrameShadow(QFrame::Sunken);
 }
 
-void ListWidget::Apply(const Control& control, double scale) {
+void ListWidget::Apply(const Control& control) {
   QPalette palette = this->palette();
   palette.setColor(QPalette::Base, ToQColor(control.backColor));
   palette.setColor(QPalette::Text, ToQColor(control.foreColor));
   palette.setColor(QPalette::Highlight, ToQColor(control.backColor).lighter(160));
   palette.setColor(QPalette::HighlightedText, ToQColor(control.foreColor));
   setPalette(palette);
-  setFont(DesignFont(points_, scale));
   // The list changes at its top: rebuild it only when its lines differ.
   const int count = static_cast<int>(control.items.size());
   bool same = count == this->count();
@@ -321,11 +324,10 @@ TextBoxWidget::TextBoxWidget(ControlId id, const InputSink& sink, QWidget* paren
   });
 }
 
-void TextBoxWidget::Apply(const Control& control, double scale) {
+void TextBoxWidget::Apply(const Control& control) {
   const QString text = FromUtf8(control.caption);
   if (text != this->text()) setText(text);
   setEnabled(control.enabled);
-  setFont(DesignFont(PointsOf(id()), scale, false));
 }
 
 // ---- StaticWidget ----

@@ -37,11 +37,14 @@ class ControlWidget {
   ControlWidget(ControlId id, const InputSink& sink) : id_(id), sink_(sink) {}
   virtual ~ControlWidget() = default;
   ControlId id() const { return id_; }
-  // Shows `control` at `scale` (widget pixels per design pixel).
-  virtual void Apply(const Control& control, double scale) = 0;
+  // Shows `control`.
+  virtual void Apply(const Control& control) = 0;
   virtual QWidget* widget() = 0;
+  // Sets the font for `scale`; the window calls it when its size changes, not on every change of look.
+  void SetScale(double scale);
 
  protected:
+  double scale_ = 1;  // widget pixels per design pixel
   void Report(const InputEvent& event) const {
     if (sink_) sink_(id_, event);
   }
@@ -55,7 +58,7 @@ class ControlWidget {
 class IndicatorWidget final : public QWidget, public ControlWidget {
  public:
   IndicatorWidget(ControlId id, const InputSink& sink, QWidget* parent);
-  void Apply(const Control& control, double scale) override;
+  void Apply(const Control& control) override;
   QWidget* widget() override { return this; }
   QString text() const { return text_; }
 
@@ -73,7 +76,7 @@ class IndicatorWidget final : public QWidget, public ControlWidget {
 class ButtonWidget final : public QAbstractButton, public ControlWidget {
  public:
   ButtonWidget(ControlId id, const InputSink& sink, QWidget* parent);
-  void Apply(const Control& control, double scale) override;
+  void Apply(const Control& control) override;
   QWidget* widget() override { return this; }
   QColor backColor() const { return back_; }
 
@@ -94,7 +97,7 @@ class ButtonWidget final : public QAbstractButton, public ControlWidget {
 class FrameWidget final : public QWidget, public ControlWidget {
  public:
   FrameWidget(ControlId id, const InputSink& sink, QWidget* parent);
-  void Apply(const Control& control, double scale) override;
+  void Apply(const Control& control) override;
   QWidget* widget() override { return this; }
 
  protected:
@@ -103,14 +106,13 @@ class FrameWidget final : public QWidget, public ControlWidget {
  private:
   QString caption_;
   QColor fore_, back_;
-  double scale_ = 1;
 };
 
 // A filled rectangle: one half of a bar graph.
 class ShapeWidget final : public QWidget, public ControlWidget {
  public:
   ShapeWidget(ControlId id, const InputSink& sink, QWidget* parent);
-  void Apply(const Control& control, double scale) override;
+  void Apply(const Control& control) override;
   QWidget* widget() override { return this; }
 
  protected:
@@ -124,7 +126,7 @@ class ShapeWidget final : public QWidget, public ControlWidget {
 class LabelWidget final : public QWidget, public ControlWidget {
  public:
   LabelWidget(ControlId id, const InputSink& sink, QWidget* parent, bool monospace);
-  void Apply(const Control& control, double scale) override;
+  void Apply(const Control& control) override;
   QWidget* widget() override { return this; }
   QString text() const { return text_; }
 
@@ -144,7 +146,7 @@ class LabelWidget final : public QWidget, public ControlWidget {
 class ListWidget final : public QListWidget, public ControlWidget {
  public:
   ListWidget(ControlId id, const InputSink& sink, QWidget* parent);
-  void Apply(const Control& control, double scale) override;
+  void Apply(const Control& control) override;
   QWidget* widget() override { return this; }
 
  protected:
@@ -158,7 +160,7 @@ class ListWidget final : public QListWidget, public ControlWidget {
 class TextBoxWidget final : public QLineEdit, public ControlWidget {
  public:
   TextBoxWidget(ControlId id, const InputSink& sink, QWidget* parent);
-  void Apply(const Control& control, double scale) override;
+  void Apply(const Control& control) override;
   QWidget* widget() override { return this; }
 };
 
@@ -169,6 +171,7 @@ class StaticWidget final : public QWidget {
   StaticWidget(const StaticItem& item, const ViewState& view, QWidget* parent);
   const StaticItem& item() const { return item_; }
   void SetScale(double scale) { scale_ = scale; }
+  ControlId followed() const { return followed_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
