@@ -9,9 +9,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <algorithm>
@@ -210,6 +214,7 @@ MirrorWindow* Controller::EnsureWindow(ControlId id) {
   MirrorWindow* raw = window.get();
   windows_.emplace(id, std::move(window));
   if (ControlName(id) == "frmPanel") InstallTimeControls(raw);
+  if (ControlName(id) == "frmRodPattern") InstallPrintButton(raw);
   return raw;
 }
 
@@ -239,6 +244,41 @@ void Controller::ApplyChanges() {
     w->ShowOn(screen());
   }
   toRaise_.clear();
+}
+
+// ---- Printing the rod pattern report ----
+
+void Controller::InstallPrintButton(MirrorWindow* report) {
+  auto* print = new QPushButton(QStringLiteral("&PRINT"));
+  print->setObjectName(QStringLiteral("oxaPrint"));
+  print->setToolTip(QStringLiteral("Print the rod pattern report"));
+  report->AddOverlay(print, QRectF(150, 524, 120, 34));
+  connect(print, &QPushButton::clicked, this, [this, report] {
+    // The print dialog is opened, not executed; the report is printed when the user accepts it.
+    auto* printer = new QPrinter(QPrinter::HighResolution);
+    auto* dialog = new QPrintDialog(printer, report);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [this, printer](int result) {
+      if (result == QDialog::Accepted) {
+        PrintReport(*printer, sim_->view.Get(ControlHandle("frmRodPattern.Printout")).caption);
+      }
+      delete printer;
+    });
+    dialog->open();
+  });
+}
+
+void PrintReport(QPrinter& printer, const std::string& report) {
+  QTextDocument document;
+  QFont font(QStringLiteral("Liberation Mono"));
+  font.setStyleHint(QFont::Monospace);
+  font.setPointSizeF(9);
+  document.setDefaultFont(font);
+  // Line ends of the report are CR LF for its rows, LF for the rest; a printed page wants plain lines.
+  QString text = QString::fromUtf8(report.data(), static_cast<qsizetype>(report.size()));
+  text.remove(QLatin1Char('\r'));
+  document.setPlainText(text);
+  document.print(&printer);
 }
 
 // ---- Time controls ----

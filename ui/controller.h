@@ -31,6 +31,7 @@ class QActionGroup;
 class QLabel;
 class QMenu;
 class QMessageBox;
+class QPrinter;
 
 namespace oxa {
 class ScriptPlayer;
@@ -42,6 +43,9 @@ namespace oxa::ui {
 class Annunciator;
 class HelpViewer;
 class MirrorWindow;
+
+// Prints the rod pattern report (its text as the report window shows it) on `printer`.
+void PrintReport(QPrinter& printer, const std::string& report);
 
 class Controller final : public QObject, public Host {
  public:
@@ -113,6 +117,7 @@ class Controller final : public QObject, public Host {
   void ArmTimer();
   std::optional<double> NextDue() const;
   void InstallTimeControls(MirrorWindow* panel);
+  void InstallPrintButton(MirrorWindow* report);
   // The script being played (defined with the script player).
   void ScriptTick(long tick);
   std::optional<double> ScriptNextDue() const;

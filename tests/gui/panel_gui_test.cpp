@@ -3,9 +3,12 @@
 // reaches the same handlers as a script, and what the models write reaches the screen.
 #include <QAbstractButton>
 #include <QAction>
+#include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -138,6 +141,33 @@ class PanelGuiTest : public QObject {
     RunMore(c, 3);
     QCOMPARE(static_cast<int>(c.sim().state.SelectedRod), 71);
     QVERIFY(!select->isVisible());
+  }
+
+  // ROD PATTERN shows the report in its window beside a print button; the report prints as a document.
+  void rodPatternReportShowsAndPrints() {
+    Controller c(VirtualOptions());
+    c.StartRun(1);
+    c.RunVirtual(2);
+    QTest::mouseClick(WidgetOf(c, "frmPanel", "cmdSelect"), Qt::LeftButton);
+    QTest::mouseClick(WidgetOf(c, "frmRodSelect", "cmdRodPattern"), Qt::LeftButton);
+    MirrorWindow* report = c.window("frmRodPattern");
+    QVERIFY(report != nullptr && report->isVisible());
+    auto* printout = dynamic_cast<oxa::ui::LabelWidget*>(WidgetOf(c, "frmRodPattern", "Printout"));
+    QVERIFY(printout != nullptr);
+    QVERIFY(printout->text().contains(QStringLiteral("OD-7  CONTROL ROD NOTCH POSITIONS, NEW SCAN")));
+    QVERIFY(report->findChild<QAbstractButton*>(QStringLiteral("oxaPrint")) != nullptr);
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("report.pdf")));
+    oxa::ui::PrintReport(printer, c.sim().view.Get(ControlHandle("frmRodPattern.Printout")).caption);
+    QFile pdf(dir.filePath(QStringLiteral("report.pdf")));
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
+    QVERIFY(pdf.size() > 1000);
+    QTest::mouseClick(WidgetOf(c, "frmRodPattern", "cmdDone"), Qt::LeftButton);
+    QVERIFY(!report->isVisible());
+    QVERIFY(c.window("frmRodSelect")->isVisible());
   }
 
   // The ECCS window opens from the panel and its accident button starts the accident.
