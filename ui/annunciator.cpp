@@ -58,7 +58,7 @@ Annunciator::~Annunciator() = default;
 
 void Annunciator::Play() {
   ++played_;
-  if (muted_) return;
+  if (muted_ || silent_) return;
   if (!effect_) {
     // The tone is written once into the user's cache folder.
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);

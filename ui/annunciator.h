@@ -21,6 +21,8 @@ class Annunciator final {
   ~Annunciator();
   void Play();
   void SetMuted(bool muted) { muted_ = muted; }
+  // Counts the beeps but never starts the audio system (tests).
+  void SetSilent(bool silent) { silent_ = silent; }
   bool muted() const { return muted_; }
   int played() const { return played_; }
 
@@ -28,6 +30,7 @@ class Annunciator final {
   std::unique_ptr<QSoundEffect> effect_;
   QString file_;
   bool muted_ = false;
+  bool silent_ = false;
   int played_ = 0;
 };
 

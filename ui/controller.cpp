@@ -75,6 +75,7 @@ Controller::Controller(Options options) : options_(std::move(options)) {
   // Settings of the user's: the alarm tone muted or not, the speed, the maker's web address.
   QSettings settings;
   annunciator_->SetMuted(settings.value(QStringLiteral("sound/muted"), false).toBool());
+  annunciator_->SetSilent(!options_.sound);
   const QString web =
       settings.value(QStringLiteral("maker/webAddress"), FromUtf8(sim_->webAddress)).toString();
   SetWebAddress(*sim_, web.toStdString());

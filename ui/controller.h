@@ -60,6 +60,8 @@ class Controller final : public QObject, public Host {
     std::function<double()> wallSeconds;
     // The screen the windows are placed on; empty: the primary screen's work area.
     QRect screen;
+    // The alarm tone; tests go without it, so that no audio system is started.
+    bool sound = true;
     // Where the help collection and the alarm tone are cached.
     std::filesystem::path cacheDir;
   };

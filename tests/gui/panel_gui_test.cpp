@@ -17,6 +17,7 @@
 
 #include "core/actions.h"
 #include "core/window_layout.h"
+#include "ui/annunciator.h"
 #include "ui/controller.h"
 #include "ui/help_viewer.h"
 #include "ui/mirror_window.h"
@@ -33,6 +34,7 @@ Controller::Options VirtualOptions() {
   options.dataDir = OXA_GUI_DATA_DIR;
   options.virtualClock = true;
   options.screen = QRect(0, 0, 1024, 768);
+  options.sound = false;
   return options;
 }
 
@@ -106,6 +108,7 @@ class PanelGuiTest : public QObject {
     c.RunVirtual(3);
     QTest::mouseClick(WidgetOf(c, "frmPanel", "cmdShutdown"), Qt::LeftButton);
     QCOMPARE(static_cast<int>(c.sim().state.ScramActive), 1);
+    QVERIFY(c.annunciator().played() > 0);  // the scram sounds the alarm tone
     auto* list = qobject_cast<QListWidget*>(WidgetOf(c, "frmPanel", "lstAlarmDisplay"));
     QVERIFY(list != nullptr);
     QVERIFY(list->count() > 0);
@@ -191,6 +194,7 @@ class PanelGuiTest : public QObject {
     options.dataDir = OXA_GUI_DATA_DIR;
     options.screen = QRect(0, 0, 1024, 768);
     options.wallSeconds = [&wall] { return wall; };
+    options.sound = false;
     Controller c(options);
     c.SetSpeed(1);
     c.StartRun(6);
@@ -226,6 +230,7 @@ class PanelGuiTest : public QObject {
     options.dataDir = OXA_GUI_DATA_DIR;
     options.screen = QRect(0, 0, 1024, 768);
     options.wallSeconds = [&wall] { return wall; };
+    options.sound = false;
     Controller c(options);
     c.SetSpeed(5);
     c.StartRun(4, [](oxa::PlantState& s) {
