@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -120,6 +121,15 @@ void Controller::StartRun(int ic, const std::function<void(PlantState&)>& setup)
 
 void Controller::Input(ControlId id, const InputEvent& event) {
   const std::string name(ControlName(id));
+  if (event.kind == InputEvent::Kind::Unload) {
+    const ControlActions* actions = Actions().Find(name);
+    if (actions == nullptr || !actions->unload) {
+      // A main window that the models give no meaning to closing (a menu, a backdrop): closing it ends
+      // the program, as closing the program's last window does.
+      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+      return;
+    }
+  }
   sim_->scheduler.Post([this, name, event] {
     const ControlActions* actions = Actions().Find(name);
     if (actions == nullptr) return;
