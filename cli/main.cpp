@@ -34,13 +34,14 @@ int Fail(const std::string& message) {
   return kUsageError;
 }
 
-// True when `path` names the file that descriptor `fd` has open (/dev/stdout, /proc/self/fd/1, or the
-// very file the standard output is redirected to).
+// True when `path` names the regular file or pipe that descriptor `fd` has open (/dev/stdout,
+// /proc/self/fd/1, or the very file the standard output is redirected to). A terminal or /dev/null may
+// simply be opened again.
 bool SameFileAs(const std::string& path, int fd) {
   struct stat named {};
   struct stat open {};
   return ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 && named.st_dev == open.st_dev &&
-         named.st_ino == open.st_ino;
+         named.st_ino == open.st_ino && (S_ISREG(open.st_mode) || S_ISFIFO(open.st_mode));
 }
 
 // An output file of the run, opened before the run starts so that a path that cannot be written is
