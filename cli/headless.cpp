@@ -1,6 +1,7 @@
 #include "cli/headless.h"
 
 #include <array>
+#include <charconv>
 #include <sstream>
 #include <type_traits>
 
@@ -56,10 +57,10 @@ void AppendCell(std::string& out, const T& value, std::size_t element) {
   } else if constexpr (std::is_same_v<T, Int16>) {
     out += std::to_string(static_cast<int>(value));
   } else if constexpr (std::is_same_v<T, Number> || std::is_same_v<T, double>) {
-    std::ostringstream text;
-    text.precision(17);
-    text << static_cast<double>(value);
-    out += text.str();
+    char text[32];
+    const auto end =
+        std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::general, 17);
+    out.append(text, end.ptr);
   }
 }
 
@@ -159,6 +160,10 @@ Status HeadlessRunner::PrepareTrace() {
     if (!found) return Status::Error("unknown trace field '" + field + "'");
     if (!problem.empty()) return Status::Error(problem);
   }
+  std::size_t fields = 0;
+  sim_.state.ForEachField([&](const char*, const auto&) { ++fields; });
+  columnsOfField_.assign(fields, {});
+  for (std::size_t c = 0; c < traceColumns_.size(); ++c) columnsOfField_[traceColumns_[c].field].push_back(c);
   *options_.trace << header << '\n';
   if (!*options_.trace) return Status::Error("cannot write the trace");
   return Status::Ok();
@@ -169,9 +174,7 @@ void HeadlessRunner::WriteTraceRow() {
   std::vector<std::string> cells(traceColumns_.size());
   std::size_t ordinal = 0;
   sim_.state.ForEachField([&](const char*, const auto& value) {
-    for (std::size_t c = 0; c < traceColumns_.size(); ++c) {
-      if (traceColumns_[c].field == ordinal) AppendCell(cells[c], value, traceColumns_[c].element);
-    }
+    for (std::size_t c : columnsOfField_[ordinal]) AppendCell(cells[c], value, traceColumns_[c].element);
     ++ordinal;
   });
   std::string row = std::to_string(sim_.ticksCompleted);

@@ -75,6 +75,7 @@ class HeadlessRunner {
   Sim sim_;
   ScriptPlayer player_;
   std::vector<TraceColumn> traceColumns_;
+  std::vector<std::vector<std::size_t>> columnsOfField_;  // trace columns of each value, by field number
   bool traceFailed_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "cli/script_player.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <istream>
 #include <iterator>

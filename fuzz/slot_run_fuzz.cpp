@@ -16,16 +16,28 @@
 
 namespace {
 
-// A data folder of this process, on a memory file system when there is one.
-const std::filesystem::path& DataFolder() {
-  static const std::filesystem::path folder = [] {
+// A data folder of this process, on a memory file system when there is one; removed at exit.
+class DataFolder {
+ public:
+  DataFolder() {
     const std::filesystem::path base =
         std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    std::filesystem::path path = base / ("oxa-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path);
-    return path;
-  }();
-  return folder;
+    path_ = base / ("oxa-fuzz-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(path_);
+  }
+  ~DataFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+const std::filesystem::path& Folder() {
+  static const DataFolder folder;
+  return folder.path();
 }
 
 }  // namespace
@@ -36,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!oxa::ReadSnapshot(oxa::RecordFile(std::vector<std::uint8_t>(data, data + size)), probe).ok) return 0;
 
   {
-    std::ofstream out(oxa::SlotFilePath(DataFolder(), 1), std::ios::binary | std::ios::trunc);
+    std::ofstream out(oxa::SlotFilePath(Folder(), 1), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     if (!out) std::abort();
   }
@@ -44,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.ic = 7;
   options.slot = 1;
   options.ticks = 5;
-  options.dataDir = DataFolder();
+  options.dataDir = Folder();
   options.idleLimitSeconds = 600;
   oxa::HeadlessRunner runner(std::move(options));
   const oxa::Status status = runner.Run();

@@ -1,5 +1,6 @@
 // The oxa-sim program, run as a process: its files, its standard output and error, its exit statuses,
 // full disks, concurrent saves of one slot, and outputs that are checked before the run starts.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
