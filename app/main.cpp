@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli/headless.h"
+#include "cli/script_player.h"
 #include "ui/controller.h"
 #include "ui/help_viewer.h"
 #include "ui/mirror_window.h"

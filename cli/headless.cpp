@@ -1,13 +1,12 @@
 #include "cli/headless.h"
 
-#include <cmath>
-#include <fstream>
+#include <array>
+#include <charconv>
 #include <sstream>
 #include <type_traits>
 
 #include <nlohmann/json.hpp>
 
-#include "core/actions.h"
 #include "core/initial_conditions.h"
 #include "core/snapshot.h"
 
@@ -15,43 +14,10 @@ namespace oxa {
 
 namespace {
 
-const char* const kVerbs[] = {"click", "press", "release", "right", "select", "type", "post"};
-
-bool KnownVerb(const std::string& verb) {
-  for (const char* v : kVerbs) {
-    if (verb == v) return true;
-  }
-  return false;
-}
-
-std::string Qualify(const std::string& target) {
-  return target.find('.') == std::string::npos ? "frmPanel." + target : target;
-}
-
-bool KnownControl(const std::string& name) {
-  static const ViewState kDesign;
-  return Actions().Find(name) != nullptr || kDesign.IsDeclared(name);
-}
-
-// Rod number of an identifier such as "02-19", 0 if none.
-int RodOfIdentifier(const std::string& id) {
-  if (id.size() != 5 || id[2] != '-') return 0;
-  for (int i : {0, 1, 3, 4}) {
-    if (id[static_cast<std::size_t>(i)] < '0' || id[static_cast<std::size_t>(i)] > '9') return 0;
-  }
-  const int column = std::stoi(id.substr(0, 2));
-  const int row = std::stoi(id.substr(3, 2));
-  // Rows run 59..03 in steps of 4 from rod 1; see the core map.
-  static const int kFirstRod[15] = {1, 8, 17, 28, 41, 56, 71, 86, 101, 116, 131, 146, 159, 170, 179};
-  static const int kRods[15] = {7, 9, 11, 13, 15, 15, 15, 15, 15, 15, 15, 13, 11, 9, 7};
-  if ((59 - row) % 4 != 0 || row < 3 || row > 59) return 0;
-  const int r = (59 - row) / 4;
-  const int firstColumn = 30 - 2 * (kRods[r] - 1);
-  if ((column - firstColumn) % 4 != 0 || column < firstColumn) return 0;
-  const int k = (column - firstColumn) / 4;
-  if (k >= kRods[r]) return 0;
-  return kFirstRod[r] + k;
-}
+template <class T>
+struct IsFixedArray : std::false_type {};
+template <class T, std::size_t N>
+struct IsFixedArray<std::array<T, N>> : std::true_type {};
 
 template <class T>
 nlohmann::json ToJson(const T& value) {
@@ -71,84 +37,50 @@ nlohmann::json ToJson(const T& value) {
   }
 }
 
-template <class T>
-std::string ScalarText(const T& value) {
-  std::ostringstream out;
-  out.precision(17);
-  if constexpr (std::is_same_v<T, Int16>) {
-    out << static_cast<int>(value);
-  } else if constexpr (std::is_same_v<T, Number>) {
-    out << value.Value();
-  } else if constexpr (std::is_same_v<T, double>) {
-    out << value;
-  } else if constexpr (std::is_same_v<T, std::string>) {
-    out << '"' << value << '"';
-  } else {
-    out << "";
+// A text as a CSV field: always quoted, a quote doubled, valid UTF-8.
+std::string CsvText(const std::string& text) {
+  std::string out = "\"";
+  for (char c : ValidUtf8(text)) {
+    if (c == '"') out += '"';
+    out += c;
   }
-  return out.str();
+  return out + '"';
+}
+
+// One trace cell: a number as it is (17 digits), a text quoted; `element` picks an array's element.
+template <class T>
+void AppendCell(std::string& out, const T& value, std::size_t element) {
+  if constexpr (IsFixedArray<T>::value) {
+    AppendCell(out, value[element], 0);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    out += CsvText(value);
+  } else if constexpr (std::is_same_v<T, Int16>) {
+    out += std::to_string(static_cast<int>(value));
+  } else if constexpr (std::is_same_v<T, Number> || std::is_same_v<T, double>) {
+    char text[32];
+    const auto end =
+        std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::general, 17);
+    out.append(text, end.ptr);
+  }
+}
+
+// "Name(i)" -> Name and i; a plain name gives element 0.
+bool SplitElement(const std::string& field, std::string& name, std::size_t& element) {
+  const auto open = field.find('(');
+  if (open == std::string::npos) {
+    name = field;
+    element = 0;
+    return true;
+  }
+  if (field.back() != ')' || open + 2 >= field.size()) return false;
+  const std::string digits = field.substr(open + 1, field.size() - open - 2);
+  if (digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+  name = field.substr(0, open);
+  element = std::stoul(digits);
+  return element > 0;
 }
 
 }  // namespace
-
-Status ParseScript(std::istream& in, std::vector<ScriptAction>& out) {
-  std::string line;
-  int number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();  // a script saved with CRLF line ends
-    if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    std::istringstream words(line);
-    std::string when;
-    if (!(words >> when)) continue;
-    const std::string where = "script line " + std::to_string(number) + ": ";
-    ScriptAction action;
-    action.line = number;
-    try {
-      std::size_t used = 0;
-      action.tick = std::stol(when, &used);
-      if (used < when.size()) {
-        if (when[used] != '+') throw std::invalid_argument(when);
-        const std::string rest = when.substr(used + 1);
-        std::size_t usedDelay = 0;
-        const double delay = std::stod(rest, &usedDelay);
-        if (usedDelay != rest.size() || !std::isfinite(delay) || delay < 0) throw std::invalid_argument(when);
-        action.delaySeconds = delay;
-      }
-      if (action.tick < 0) throw std::invalid_argument(when);
-    } catch (const std::exception&) {
-      return Status::Error(where + "'" + when + "' is not a tick (N or N+seconds)");
-    }
-    if (!(words >> action.verb) || !KnownVerb(action.verb)) {
-      return Status::Error(where + "unknown verb '" + action.verb + "'");
-    }
-    std::string target;
-    if (!(words >> target)) return Status::Error(where + "'" + action.verb + "' needs a target");
-    std::getline(words >> std::ws, action.text);
-    if (action.verb == "post") {
-      action.target = target;
-    } else if (action.verb == "select") {
-      if (RodOfIdentifier(target) == 0)
-        return Status::Error(where + "'" + target + "' is not a rod identifier");
-      action.target = target;
-    } else {
-      action.target = Qualify(target);
-      if (!KnownControl(action.target)) return Status::Error(where + "unknown control '" + target + "'");
-    }
-    out.push_back(std::move(action));
-  }
-  return Status::Ok();
-}
-
-Status ParseScriptFile(const std::filesystem::path& path, std::vector<ScriptAction>& out) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) return Status::Error("cannot read script " + path.string() + ": " + ec.message());
-  if (size > (4u << 20)) return Status::Error("script " + path.string() + " is too large");
-  std::ifstream in(path);
-  if (!in) return Status::Error("cannot open script " + path.string());
-  return ParseScript(in, out);
-}
 
 std::optional<double> ParseClock(const std::string& text) {
   int h = 0, m = 0, s = 0;
@@ -161,81 +93,100 @@ std::optional<double> ParseClock(const std::string& text) {
   return h * 3600.0 + m * 60.0 + s;
 }
 
+std::vector<std::string> ScriptBoundWarnings(const std::vector<ScriptAction>& script, long ticks) {
+  std::vector<std::string> warnings;
+  for (const ScriptAction& action : script) {
+    const std::string where = "script line " + std::to_string(action.line) + ": ";
+    if (action.tick > ticks) {
+      warnings.push_back(where + "tick " + std::to_string(action.tick) + " is after the last tick (" +
+                         std::to_string(ticks) + "); the action will not run");
+    } else if (action.delaySeconds &&
+               static_cast<double>(action.tick) + *action.delaySeconds >= static_cast<double>(ticks) + 1.0) {
+      warnings.push_back(where + "its moment falls after the last tick (" + std::to_string(ticks) +
+                         "); the action runs only if waits inside ticks stretch the run that long");
+    }
+  }
+  return warnings;
+}
+
 HeadlessRunner::HeadlessRunner(RunOptions options)
-    : options_(std::move(options)), clock_(options_.clockSeconds), sim_(clock_, host_) {
+    : options_(std::move(options)),
+      clock_(options_.clockSeconds),
+      sim_(clock_, host_),
+      player_(sim_, std::move(options_.script)) {
   sim_.dataDir = options_.dataDir;
 }
 
-void HeadlessRunner::Dispatch(const ScriptAction& action) {
-  sim_.scheduler.Post([this, action] {
-    if (action.verb == "post") {
-      PostCommand(sim_, action.target);  // like a button: a posted "End" stays
-      return;
-    }
-    std::string control = action.target;
-    if (action.verb == "select") {
-      // As the trainee does it: ROD SELECT on the panel opens the window, then the rod's button.
-      if (!sim_.view["frmRodSelect"].visible) {
-        const ControlActions* open = Actions().Find("frmPanel.cmdSelect");
-        if (open != nullptr && open->click && AcceptsInput(sim_, "frmPanel.cmdSelect")) open->click(sim_);
-      }
-      control = Indexed("frmRodSelect.Command1", RodOfIdentifier(action.target) - 1);
-    }
-    const ControlActions* handlers = Actions().Find(control);
-    // A control without handlers, or a hidden or disabled one, ignores the mouse.
-    if (handlers == nullptr || !AcceptsInput(sim_, control)) return;
-    if (action.verb == "click" || action.verb == "select") {
-      if (handlers->click) handlers->click(sim_);
-    } else if (action.verb == "press") {
-      if (handlers->mouseDown) handlers->mouseDown(sim_, MouseButton::Left);
-    } else if (action.verb == "right") {
-      if (handlers->mouseDown) handlers->mouseDown(sim_, MouseButton::Right);
-    } else if (action.verb == "release") {
-      if (handlers->mouseUp) handlers->mouseUp(sim_);
-      if (handlers->click) handlers->click(sim_);
-    } else if (action.verb == "type") {
-      if (handlers->change) handlers->change(sim_, action.text);
-    }
-  });
-}
-
-void HeadlessRunner::QueueActionsOfTick(long tick) {
-  for (const ScriptAction& action : options_.script) {
-    if (action.tick != tick) continue;
-    if (action.delaySeconds) {
-      timed_.emplace_back(clock_.Now() + *action.delaySeconds, action);
-    } else {
-      Dispatch(action);
-    }
-  }
-}
-
-Status HeadlessRunner::WriteTraceHeader() {
+Status HeadlessRunner::PrepareTrace() {
   if (options_.trace == nullptr) return Status::Ok();
-  *options_.trace << "tick";
+  std::string header = "tick";
   for (const std::string& field : options_.traceFields) {
+    std::string name;
+    std::size_t element = 0;
     bool found = false;
-    sim_.state.ForEachField([&](const char* name, const auto&) { found = found || field == name; });
+    std::string problem;
+    std::size_t ordinal = 0;
+    if (SplitElement(field, name, element)) {
+      sim_.state.ForEachField([&](const char* fieldName, const auto& value) {
+        using T = std::decay_t<decltype(value)>;
+        if (!found && name == fieldName) {
+          found = true;
+          if constexpr (std::is_same_v<T, TextList>) {
+            problem = "trace field '" + field + "' is a list of varying length and cannot be a column";
+          } else if constexpr (IsFixedArray<T>::value) {
+            // Arrays are indexed from 1; element 0 is unused.
+            if (element >= value.size()) {
+              problem = "trace field '" + field + "' is past the end of " + name + " (1.." +
+                        std::to_string(value.size() - 1) + ")";
+            } else if (element > 0) {
+              traceColumns_.push_back({ordinal, element});
+              header += "," + field;
+            } else {
+              for (std::size_t i = 1; i < value.size(); ++i) {
+                traceColumns_.push_back({ordinal, i});
+                header += "," + name + "(" + std::to_string(i) + ")";
+              }
+            }
+          } else if (element > 0) {
+            problem = "trace field '" + field + "': " + name + " is not an array";
+          } else {
+            traceColumns_.push_back({ordinal, 0});
+            header += "," + field;
+          }
+        }
+        if (!found) ++ordinal;
+      });
+    }
     if (!found) return Status::Error("unknown trace field '" + field + "'");
-    *options_.trace << ',' << field;
+    if (!problem.empty()) return Status::Error(problem);
   }
-  *options_.trace << '\n';
+  std::size_t fields = 0;
+  sim_.state.ForEachField([&](const char*, const auto&) { ++fields; });
+  columnsOfField_.assign(fields, {});
+  for (std::size_t c = 0; c < traceColumns_.size(); ++c) columnsOfField_[traceColumns_[c].field].push_back(c);
+  *options_.trace << header << '\n';
+  if (!*options_.trace) return Status::Error("cannot write the trace");
   return Status::Ok();
 }
 
 void HeadlessRunner::WriteTraceRow() {
-  if (options_.trace == nullptr) return;
-  *options_.trace << sim_.ticksCompleted;
-  for (const std::string& field : options_.traceFields) {
-    sim_.state.ForEachField([&](const char* name, const auto& value) {
-      if (field == name) *options_.trace << ',' << ScalarText(value);
-    });
-  }
-  *options_.trace << '\n';
+  if (options_.trace == nullptr || traceFailed_) return;
+  std::vector<std::string> cells(traceColumns_.size());
+  std::size_t ordinal = 0;
+  sim_.state.ForEachField([&](const char*, const auto& value) {
+    for (std::size_t c : columnsOfField_[ordinal]) AppendCell(cells[c], value, traceColumns_[c].element);
+    ++ordinal;
+  });
+  std::string row = std::to_string(sim_.ticksCompleted);
+  for (const std::string& cell : cells) row += "," + cell;
+  row += '\n';
+  *options_.trace << row;
+  // A full disk or a closed pipe: the trace is lost from here on, so the run stops with an error.
+  if (!*options_.trace) traceFailed_ = true;
 }
 
 Status HeadlessRunner::Run() {
-  Status header = WriteTraceHeader();
+  Status header = PrepareTrace();
   if (!header.ok) return header;
   PlantState& s = sim_.state;
   s.ICNumber = options_.ic;
@@ -250,16 +201,16 @@ Status HeadlessRunner::Run() {
     s.CarriedScore = 100;
   }
 
-  sim_.stopRequested = [this] { return sim_.ticksCompleted >= options_.ticks; };
+  sim_.stopRequested = [this] { return traceFailed_ || sim_.ticksCompleted >= options_.ticks; };
   sim_.onTickCompleted = [this] {
     WriteTraceRow();
-    QueueActionsOfTick(static_cast<long>(sim_.ticksCompleted));
+    player_.OnTick(static_cast<long>(sim_.ticksCompleted));
   };
   ShowWindow(sim_, "frmPanel");
   HideWindow(sim_, "frmBlank");
   try {
     sim_.scheduler.Spawn(StartInitialCondition(sim_));
-    QueueActionsOfTick(0);
+    player_.OnTick(0);
     double lastTickAt = clock_.Now();
     long lastTicks = 0;
     for (;;) {
@@ -271,26 +222,21 @@ Status HeadlessRunner::Run() {
       }
       // The next moment anything can happen: the top activity's deadline or a timed script action.
       std::optional<double> next = sim_.scheduler.NextDeadline();
-      for (const auto& [due, action] : timed_) {
-        if (!next || due < *next) next = due;
-      }
+      if (const auto due = player_.NextDue(); due && (!next || *due < *next)) next = due;
       if (!next) return Status::Error("the run waits for a window that no script action closes");
       if (*next - lastTickAt > options_.idleLimitSeconds) {
         return Status::Error("no tick completed in " + std::to_string(options_.idleLimitSeconds) +
                              " simulated seconds");
       }
       clock_.AdvanceTo(*next);
-      for (auto it = timed_.begin(); it != timed_.end();) {
-        if (it->first <= clock_.Now()) {
-          Dispatch(it->second);
-          it = timed_.erase(it);
-        } else {
-          ++it;
-        }
-      }
+      player_.DispatchDue(clock_.Now());
     }
   } catch (const std::exception& e) {
     return Status::Error(std::string("the run failed: ") + e.what());
+  }
+  if (options_.trace != nullptr && !traceFailed_ && !options_.trace->flush()) traceFailed_ = true;
+  if (traceFailed_) {
+    return Status::Error("cannot write the trace (after tick " + std::to_string(sim_.ticksCompleted) + ")");
   }
   // A custom IC whose slot cannot be read starts no run: the run asked for did not happen.
   if (sim_.endReason.starts_with(kCustomICNotLoaded)) return Status::Error(sim_.endReason);
@@ -299,17 +245,11 @@ Status HeadlessRunner::Run() {
 }
 
 Status HeadlessRunner::SaveSlot(int slot, const std::string& description) {
-  if (slot < 1 || slot > kSlotCount) return Status::Error("slot must be 1 to 10");
-  PlantState& s = sim_.state;
+  PlantState s = sim_.state;
   const Control& alarms = sim_.view["frmPanel.lstAlarmDisplay"];
   s.AlarmLineCount = static_cast<int>(alarms.items.size());
   s.SavedAlarmLines = alarms.items;
-  const Int16 savedFree = s.FreeICSlot;
-  s.FreeICSlot = slot;
-  Status status = SaveCustomIC(sim_);
-  s.FreeICSlot = savedFree;
-  if (!status.ok) return status;
-  return WriteSlotDescription(sim_.dataDir, slot, description);
+  return SaveSnapshotToSlot(s, sim_.dataDir, slot, description);
 }
 
 std::string HeadlessRunner::StateJson() const {
@@ -333,7 +273,9 @@ std::string HeadlessRunner::StateJson() const {
   root["ticks"] = sim_.ticksCompleted;
   root["endReason"] = sim_.endReason;
   root["effects"] = host_.log;
-  return root.dump(1) + "\n";
+  // Texts in memory are UTF-8, but a path (ICFilePath, a message naming a file) holds the bytes the
+  // file system gave: whatever is not UTF-8 is written as U+FFFD rather than failing the dump.
+  return root.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace oxa

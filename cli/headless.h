@@ -1,14 +1,5 @@
-// The headless runner behind oxa-sim and the scenario tests: starts a run on a virtual clock, feeds it
-// the actions of a script, and reports the state at the end.
-//
-// Script: one action a line, '#' starts a comment:
-//   <when> <verb> <target> [text]
-// <when> is N (in the user-interface turn after tick N completes; 0 = after the start of the run) or
-// N+S (S simulated seconds after tick N completed, which reaches into the turbine loops, where no tick
-// runs). Verbs: click, press (left button down), release (button up and the Click that follows),
-// right (right button down), select (ROD SELECT when the rod selection window is not open, then the rod
-// button of a rod identifier, "select 02-19"), type (text
-// into a text box), post (a raw command word). A target without a window is a control of frmPanel.
+// The headless runner behind oxa-sim and the scenario tests: starts a run on a virtual clock, plays it
+// a script (cli/script_player.h), and reports the state at the end.
 #pragma once
 
 #include <filesystem>
@@ -17,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/script_player.h"
 #include "core/host.h"
 #include "core/record_file.h"
 #include "core/scheduler.h"
@@ -24,21 +16,13 @@
 
 namespace oxa {
 
-struct ScriptAction {
-  long tick = 0;
-  std::optional<double> delaySeconds;  // N+S form
-  std::string verb;
-  std::string target;  // qualified control name, or the rod identifier for select, or the word for post
-  std::string text;
-  int line = 0;
-};
-
-// Parses a script; an unknown verb, an unknown control or a malformed line gives an error naming the line.
-Status ParseScript(std::istream& in, std::vector<ScriptAction>& out);
-Status ParseScriptFile(const std::filesystem::path& path, std::vector<ScriptAction>& out);
-
 // "HH:MM:SS" -> seconds since midnight.
 std::optional<double> ParseClock(const std::string& text);
+
+// Warnings about script actions that a run of `ticks` ticks leaves no room for, one text a line: an
+// action timed after the last tick never runs; an N+S action whose moment falls after the last tick
+// runs only if waits inside ticks (rod moves, the turbine loops) stretch the run that long.
+std::vector<std::string> ScriptBoundWarnings(const std::vector<ScriptAction>& script, long ticks);
 
 struct RunOptions {
   int ic = 6;
@@ -50,8 +34,10 @@ struct RunOptions {
   std::vector<ScriptAction> script;
   std::filesystem::path dataDir = "Data";
   double clockSeconds = 12 * 3600.0;  // time of day at the start
+  // Trace columns: values of the state by name; an array value gives one column per element
+  // ("RodPosition(1)" ..), "Name(i)" one element. Lists of varying length cannot be columns.
   std::vector<std::string> traceFields;
-  std::ostream* trace = nullptr;  // CSV, one row per tick
+  std::ostream* trace = nullptr;  // CSV, one row per tick; a write that fails ends the run with an error
   // Limit of simulated seconds after the last tick, for a modal sequence that nothing ends.
   double idleLimitSeconds = 36000.0;
 };
@@ -59,30 +45,38 @@ struct RunOptions {
 class HeadlessRunner {
  public:
   explicit HeadlessRunner(RunOptions options);
-  // Runs to the tick limit, the end of the run or an error.
+  // Runs to the tick limit, the end of the run or an error (a failed trace write is one).
   Status Run();
 
   Sim& sim() { return sim_; }
   RecordingHost& host() { return host_; }
   VirtualClock& clock() { return clock_; }
 
-  // Copies the alarm list into the snapshot values and saves slot `slot` with `description` in record 1.
+  // Copies the alarm list into the snapshot values and saves slot `slot` with `description` in record 1,
+  // the whole slot in one save.
   Status SaveSlot(int slot, const std::string& description);
-  // The whole state as JSON text.
+  // The whole state as JSON text. Every text is valid UTF-8: bytes that are not (from a path, say)
+  // read as U+FFFD.
   std::string StateJson() const;
 
  private:
-  void Dispatch(const ScriptAction& action);
-  void QueueActionsOfTick(long tick);
-  Status WriteTraceHeader();
+  // One trace column: the `field`-th value of the state record, element `element` of an array (0 for
+  // a single value).
+  struct TraceColumn {
+    std::size_t field;
+    std::size_t element;
+  };
+  Status PrepareTrace();
   void WriteTraceRow();
 
   RunOptions options_;
   VirtualClock clock_;
   RecordingHost host_;
   Sim sim_;
-  std::vector<std::pair<double, ScriptAction>> timed_;  // due time, action
-  std::string failure_;
+  ScriptPlayer player_;
+  std::vector<TraceColumn> traceColumns_;
+  std::vector<std::vector<std::size_t>> columnsOfField_;  // trace columns of each value, by field number
+  bool traceFailed_ = false;
 };
 
 }  // namespace oxa

@@ -1,17 +1,26 @@
 // oxa-sim: the headless runner. Drives the same model and panel logic as the simulator at full speed on
 // a virtual clock, from a script, and writes the final state and a per-tick trace.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "cli/headless.h"
+#include "core/snapshot.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
+// Warnings about script lines beyond this many are summed up in one line.
+constexpr std::size_t kMaxWarningLines = 5;
 
 std::filesystem::path DefaultDataDir(const char* argv0) {
   std::error_code ec;
@@ -25,9 +34,45 @@ int Fail(const std::string& message) {
   return kUsageError;
 }
 
+// True when `path` names the regular file or pipe that descriptor `fd` has open (/dev/stdout,
+// /proc/self/fd/1, or the very file the standard output is redirected to). A terminal or /dev/null may
+// simply be opened again.
+bool SameFileAs(const std::string& path, int fd) {
+  struct stat named {};
+  struct stat open {};
+  return ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 && named.st_dev == open.st_dev &&
+         named.st_ino == open.st_ino && (S_ISREG(open.st_mode) || S_ISFIFO(open.st_mode));
+}
+
+// An output file of the run, opened before the run starts so that a path that cannot be written is
+// found at once. "-" and the standard output's own file are written through std::cout itself: opening
+// such a path again would truncate what the standard output has written, and the two would overwrite
+// each other.
+struct Output {
+  std::ofstream file;
+  std::ostream* stream = nullptr;
+  bool toStdout = false;
+
+  // An error message, or empty.
+  std::string Open(const std::string& path) {
+    if (path == "-" || SameFileAs(path, STDOUT_FILENO)) {
+      stream = &std::cout;
+      toStdout = true;
+    } else if (SameFileAs(path, STDERR_FILENO)) {
+      stream = &std::cerr;
+    } else {
+      file.open(path, std::ios::binary | std::ios::trunc);
+      if (!file) return "cannot write " + path + ": " + std::strerror(errno);
+      stream = &file;
+    }
+    return {};
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
   CLI::App app{"oxa-sim: run the OXA plant model headless on a virtual clock"};
   int ic = 6;
   int slot = 0;
@@ -46,21 +91,24 @@ int main(int argc, char** argv) {
 
   app.add_option("--ic", ic, "initial condition 1..7 (7 = custom, with --slot)")->check(CLI::Range(1, 7));
   app.add_option("--slot", slot, "custom IC slot 1..10 for --ic 7")->check(CLI::Range(1, 10));
-  app.add_option("--lesson", lesson, "lesson family (LessonNumber); starts a tutorial run");
-  app.add_option("--step", step, "first tutorial step (TutorialStep)");
-  app.add_option("--objective", objective, "objective 1..5 (ObjectiveNumber)")->check(CLI::Range(0, 6));
+  app.add_option("--lesson", lesson, "lesson family 1..5, 7 or 9 (LessonNumber); starts a tutorial run")
+      ->check(CLI::IsMember(std::vector<int>{1, 2, 3, 4, 5, 7, 9}));
+  app.add_option("--step", step, "first tutorial step 0..999 (TutorialStep)")->check(CLI::Range(0, 999));
+  app.add_option("--objective", objective, "objective 1..5 (ObjectiveNumber)")->check(CLI::Range(1, 5));
   app.add_option("--ticks", ticks, "ticks to run; 0 stops before the first tick")
       ->required()
       ->check(CLI::Range(0L, 100000000L));
   app.add_option("--script", script, "script of user actions");
-  app.add_option("--state", statePath, "write the final state as JSON");
-  app.add_option("--trace", tracePath, "write a CSV row per tick");
-  app.add_option("--fields", fields, "comma-separated state values for --trace");
+  app.add_option("--state", statePath, "write the final state as JSON ('-': standard output)");
+  app.add_option("--trace", tracePath, "write a CSV row per tick ('-': standard output)");
+  app.add_option("--fields", fields,
+                 "comma-separated state values for --trace (RodPosition, RodPosition(73))");
   app.add_option("--data", dataDir, "data folder (default: Data beside the program)");
   app.add_option("--clock", clock, "time of day at the start, HH:MM:SS (seeds the random numbers)");
   app.add_option("--save-slot", saveSlot, "at the end, save a snapshot into this slot")
       ->check(CLI::Range(1, 10));
-  app.add_option("--description", description, "description of the saved snapshot");
+  app.add_option("--description", description,
+                 "description of the saved snapshot (Windows-1252 characters, at most 126)");
 
   try {
     app.parse(argc, argv);
@@ -71,6 +119,7 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
 
+  // 1. Options that only make sense together, and the description a slot can hold.
   oxa::RunOptions options;
   options.ic = ic;
   if (slot > 0) options.slot = slot;
@@ -83,21 +132,54 @@ int main(int argc, char** argv) {
   const auto clockSeconds = oxa::ParseClock(clock);
   if (!clockSeconds) return Fail("--clock must be HH:MM:SS");
   options.clockSeconds = *clockSeconds;
+  const auto descriptionBytes = oxa::Utf8ToCp1252Exactly(description);
+  if (!descriptionBytes) {
+    return Fail(
+        "--description holds a character that a slot file cannot store (only Windows-1252 "
+        "characters, in UTF-8)");
+  }
+  if (descriptionBytes->size() > oxa::kMaxTextBytes) {
+    return Fail("--description is " + std::to_string(descriptionBytes->size()) +
+                " characters long; a slot holds " + std::to_string(oxa::kMaxTextBytes));
+  }
+
+  // 2. The script, with a warning for each action the run leaves no room for.
   if (!script.empty()) {
     const oxa::Status status = oxa::ParseScriptFile(script, options.script);
     if (!status.ok) return Fail(status.message);
+    const std::vector<std::string> warnings = oxa::ScriptBoundWarnings(options.script, ticks);
+    for (std::size_t i = 0; i < warnings.size() && i < kMaxWarningLines; ++i) {
+      std::cerr << "oxa-sim: warning: " << warnings[i] << "\n";
+    }
+    if (warnings.size() > kMaxWarningLines) {
+      std::cerr << "oxa-sim: warning: " << warnings.size() - kMaxWarningLines
+                << " more script actions will or may not run\n";
+    }
   }
-  std::ofstream trace;
+
+  // 3. Every output is checked before the run: a run of hours must not end in a path that cannot be
+  // written, and a slot must not change when the state cannot be written.
+  Output trace;
+  Output state;
   if (!tracePath.empty()) {
-    trace.open(tracePath);
-    if (!trace) return Fail("cannot write " + tracePath);
+    if (const std::string error = trace.Open(tracePath); !error.empty()) return Fail(error);
     std::stringstream list(fields);
     for (std::string field; std::getline(list, field, ',');) {
       if (!field.empty()) options.traceFields.push_back(field);
     }
-    options.trace = &trace;
+    options.trace = trace.stream;
+  }
+  if (!statePath.empty()) {
+    if (const std::string error = state.Open(statePath); !error.empty()) return Fail(error);
+    if (state.toStdout && trace.toStdout)
+      return Fail("--state and --trace cannot both go to the standard output");
+  }
+  if (saveSlot > 0) {
+    const oxa::Status savable = oxa::RecordFile::CheckSavable(oxa::SlotFilePath(options.dataDir, saveSlot));
+    if (!savable.ok) return Fail(savable.message);
   }
 
+  // 4. The run, then the slot and the state.
   oxa::HeadlessRunner runner(std::move(options));
   const oxa::Status status = runner.Run();
   if (!status.ok) return Fail(status.message);
@@ -105,11 +187,17 @@ int main(int argc, char** argv) {
     const oxa::Status saved = runner.SaveSlot(saveSlot, description);
     if (!saved.ok) return Fail(saved.message);
   }
-  if (!statePath.empty()) {
-    std::ofstream out(statePath);
-    out << runner.StateJson();
-    if (!out) return Fail("cannot write " + statePath);
+  if (state.stream != nullptr) {
+    *state.stream << runner.StateJson();
+    state.stream->flush();
+    if (state.file.is_open()) state.file.close();
+    if (!*state.stream || state.file.fail()) return Fail("cannot write " + statePath);
   }
-  std::cout << "ran " << runner.sim().ticksCompleted << " ticks; " << runner.sim().endReason << "\n";
+
+  // 5. The summary goes to the standard error when the standard output carries the trace or the state.
+  std::ostream& summary = trace.toStdout || state.toStdout ? std::cerr : std::cout;
+  summary << "ran " << runner.sim().ticksCompleted << " ticks; " << runner.sim().endReason << "\n";
+  std::cout.flush();
+  if (!std::cout) return Fail("cannot write the standard output");
   return 0;
 }

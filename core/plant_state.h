@@ -16,7 +16,9 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/numbers.h"
@@ -195,5 +197,155 @@ struct PlantState {
 #undef OXA_VISIT_FIELD
   }
 };
+
+// ---- Physical ranges ----
+//
+// The range that each numeric value stored in a snapshot can physically hold, in the unit of its field.
+// A value read from a file outside its range, or a number that is not finite, makes the file unreadable.
+// The ranges are wide on purpose: every state the models can reach lies well inside them (the built-in
+// initial conditions and long random soaks are tested against them); they only refuse values that no
+// plant state can hold, such as 1e308 psig, or that would index past a table (a rod position of 49).
+// For an array the range holds for every element.
+struct ValueRange {
+  double min;
+  double max;
+  // False for NaN.
+  constexpr bool Contains(double value) const { return value >= min && value <= max; }
+};
+
+struct NamedValueRange {
+  std::string_view name;
+  ValueRange range;
+};
+
+namespace ranges {
+inline constexpr double kAnyFinite = std::numeric_limits<double>::max();
+inline constexpr ValueRange kFlag{-1, 1};              // 1 (or -1) set, 0 clear
+inline constexpr ValueRange kAnyInt16{-32768, 32767};  // values only stored, or scratch
+inline constexpr ValueRange kAnyNumber{-kAnyFinite, kAnyFinite};
+inline constexpr ValueRange kPowerPercent{0, 200};        // the models limit power to 124 percent
+inline constexpr ValueRange kPressurePsig{-14.7, 10000};  // a perfect vacuum .. far above any vessel
+inline constexpr ValueRange kPressureStepPsi{-10000, 10000};
+inline constexpr ValueRange kTemperatureF{-459.67, 10000};  // absolute zero .. far above boiling
+inline constexpr ValueRange kLevelInches{-1000, 1000};      // the models keep 10..220
+inline constexpr ValueRange kMassFlowLbPerS{-1e7, 1e7};
+inline constexpr ValueRange kIndicatedFlowMlbPerHr{-1e5, 1e5};
+inline constexpr ValueRange kEccsFlowGpm{0, 1e6};
+inline constexpr ValueRange kRodNotch{0, 48};
+inline constexpr ValueRange kTickCount{0, 32767};
+inline constexpr ValueRange kReactivityStep{-1, 1};  // delta-k/k of one tick's move
+}  // namespace ranges
+
+// clang-format off
+inline constexpr NamedValueRange kPhysicalRanges[] = {
+    // Power and neutron instruments
+    {"ReactorPower",           ranges::kPowerPercent},
+    {"APRMPower",              ranges::kPowerPercent},
+    {"PreviousPower",          ranges::kPowerPercent},
+    {"PowerChange",            {-1000, 1000}},          // percent per tick
+    {"Reactivity",             {-1e6, 1e6}},            // delta-k/k; feedback accumulates after a scram
+    {"ReactorPeriod",          ranges::kAnyNumber},     // s; near-zero reactivity gives any finite period
+    {"RodReactivityStep",      ranges::kReactivityStep},
+    {"FlowReactivityStep",     ranges::kReactivityStep},
+    {"RodWorthDivisor",        {0, 1e6}},               // dimensionless
+    {"SRMCountRate",           {0, 1e12}},              // counts per second
+    {"SRMDetectorPosition",    {0, 100}},               // 0 in .. 100 out
+    {"IRMRange",               {0, 10}},
+    {"IRMReading",             {0, 1000}},              // scale units, 0..125
+    // Vessel, feedwater and steam
+    {"RPVPressure",            ranges::kPressurePsig},
+    {"PreviousPressure",       ranges::kPressurePsig},
+    {"PressureChange",         ranges::kPressureStepPsi},
+    {"RPVTemperature",         ranges::kTemperatureF},
+    {"HeatupRate",             {-10000, 10000}},        // deg F per tick
+    {"PressureError",          {-20000, 20000}},        // percent steam demand, 1.176 per psi off 920
+    {"BypassDemand",           {0, 32767}},             // steps of 4 percent opening
+    {"GeneratorLoad",          ranges::kAnyInt16},      // MWe, 11.5 per percent of demand
+    {"RPVLevel",               ranges::kLevelInches},
+    {"LevelSetpoint",          ranges::kLevelInches},
+    {"RPVWaterMass",           {0, 1e10}},              // lb
+    {"LevelError",             {-1e10, 1e10}},          // lb
+    {"FeedPumpsRunning",       {0, 2}},
+    {"FeedwaterFlow",          ranges::kMassFlowLbPerS},
+    {"FeedwaterFlowIndicated", ranges::kIndicatedFlowMlbPerHr},
+    {"SteamFlow",              ranges::kMassFlowLbPerS},
+    {"SteamFlowIndicated",     ranges::kIndicatedFlowMlbPerHr},
+    {"MSIVClosed",             ranges::kFlag},
+    {"AccidentType",           {0, 3}},
+    // Recirculation
+    {"CoreFlow",               {0, 200}},               // percent of rated
+    {"RecircPumpSpeed",        {0, 200}},               // percent
+    {"RecircLoadFollow",       ranges::kFlag},
+    {"RecircRunback",          ranges::kFlag},
+    // Control rods
+    {"RodPosition",            ranges::kRodNotch},
+    {"SelectedRod",            {0, 185}},               // 0 none
+    {"MovedRodPosition",       ranges::kRodNotch},
+    {"RodGroup",               {0, 40}},
+    {"NextRodScanGroup",       {0, 40}},
+    {"RodWithdrawLimit",       ranges::kRodNotch},
+    {"RodInsertLimit",         ranges::kRodNotch},
+    {"WithdrawPastLimit",      ranges::kFlag},
+    {"InsertPastLimit",        ranges::kFlag},
+    {"RodWithdrawalBlock",     ranges::kFlag},
+    {"RWMBlockState",          {0, 2}},
+    {"SequenceCharPos",        ranges::kAnyInt16},
+    // Turbine generator
+    {"TurbineSpeed",           {0, 10000}},             // rpm
+    {"TurbineTargetSpeed",     {0, 1800}},              // rpm
+    {"RunupRate",              {0, 8}},
+    {"RunupRateFast",          ranges::kFlag},
+    {"RunupRateSlow",          ranges::kFlag},
+    {"TurbineTripped",         ranges::kFlag},
+    {"GeneratorBreakerClosed", ranges::kFlag},
+    {"LoadSet",                {0, 200}},               // percent
+    {"SynchroscopeAngle",      {0, 370}},               // degrees
+    {"SynchSpeedDeviation",    {-10000, 10000}},        // rpm
+    {"OutOfPhaseSynch",        ranges::kFlag},
+    {"PaceTimerStart",         {0, 1e12}},              // s of the scheduler clock
+    {"ModeSwitch",             {0, 3}},                 // 1 SHUTDOWN, 2 STARTUP, 3 RUN
+    // Protection, alarms and emergency core cooling
+    {"ScramActive",            ranges::kFlag},
+    {"ManualScram",            ranges::kFlag},
+    {"AlarmLineCount",         {0, 32767}},
+    {"ECCSInitiationTime",     ranges::kTickCount},
+    {"CoreSprayInitiated",     ranges::kFlag},
+    {"CoreSprayFlow",          ranges::kEccsFlowGpm},
+    {"LPCIInitiated",          ranges::kFlag},
+    {"LPCIFlow",               ranges::kEccsFlowGpm},
+    {"HPCIRunning",            ranges::kFlag},
+    {"HPCIFlow",               ranges::kEccsFlowGpm},
+    {"RCICRunning",            ranges::kFlag},
+    {"RCICFlow",               ranges::kEccsFlowGpm},
+    {"HPCIRCICLockout",        ranges::kFlag},
+    {"DrywellHighPressure",    ranges::kFlag},
+    {"ECCSPanelOpened",        ranges::kFlag},
+    // Operator-action flags
+    {"RecircRaisePressed",     ranges::kFlag},
+    {"LevelSetLowerPressed",   ranges::kFlag},
+    {"LoadSetLowerPressed",    ranges::kFlag},
+    {"MSIVClosePressed",       ranges::kFlag},
+    {"MSIVOpenPressed",        ranges::kFlag},
+    // Run counters and the objective clock (from TickCount)
+    {"TickCount",              ranges::kTickCount},
+    {"ClockHours",             {0, 100}},
+    {"ClockMinutes",           {0, 60}},
+    {"ClockSeconds",           {0, 60}},
+    // Values only stored
+    {"SpareInt7",              ranges::kAnyInt16},
+    {"SpareInt16",             ranges::kAnyInt16},
+    {"SpareDouble36",          ranges::kAnyNumber},
+    {"SpareInt69",             ranges::kAnyInt16},
+    {"ICReferenceValue",       ranges::kAnyInt16},
+};
+// clang-format on
+
+// The physical range of the named value, or nullptr when it has none (texts, values never stored).
+constexpr const ValueRange* PhysicalRange(std::string_view name) {
+  for (const NamedValueRange& entry : kPhysicalRanges) {
+    if (entry.name == name) return &entry.range;
+  }
+  return nullptr;
+}
 
 }  // namespace oxa

@@ -1,11 +1,17 @@
 #include "core/record_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <system_error>
+#include <random>
 
 namespace oxa {
 
@@ -19,24 +25,148 @@ constexpr std::array<std::uint16_t, 32> kHigh = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
+constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
+
 void AppendUtf8(std::string& out, std::uint32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
     out += static_cast<char>(0xC0 | (cp >> 6));
     out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
+  } else if (cp < 0x10000) {
     out += static_cast<char>(0xE0 | (cp >> 12));
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
   }
+}
+
+// Decodes the UTF-8 character at `text[i]` and moves `i` past it. A sequence that is not UTF-8 (a stray
+// continuation byte, a cut character, an overlong form, a surrogate, a value past U+10FFFF) gives
+// nothing, and `i` moves past its longest start that could have been valid (at least one byte).
+std::optional<std::uint32_t> DecodeUtf8(std::string_view text, std::size_t& i) {
+  const unsigned char lead = static_cast<unsigned char>(text[i]);
+  if (lead < 0x80) {
+    ++i;
+    return lead;
+  }
+  std::size_t length = 0;
+  std::uint32_t cp = 0;
+  std::uint32_t lowest = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    cp = lead & 0x1F;
+    lowest = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    cp = lead & 0x0F;
+    lowest = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    cp = lead & 0x07;
+    lowest = 0x10000;
+  } else {
+    ++i;
+    return std::nullopt;
+  }
+  std::size_t k = 1;
+  for (; k < length && i + k < text.size(); ++k) {
+    const unsigned char next = static_cast<unsigned char>(text[i + k]);
+    if ((next & 0xC0) != 0x80) break;
+    cp = (cp << 6) | (next & 0x3F);
+    // Refuse as soon as the prefix can only lead to an overlong form, a surrogate or a value past
+    // U+10FFFF, so that the bytes after it are read afresh.
+    if (k == 1 && ((lead == 0xE0 && next < 0xA0) || (lead == 0xED && next > 0x9F) ||
+                   (lead == 0xF0 && next < 0x90) || (lead == 0xF4 && next > 0x8F))) {
+      break;
+    }
+  }
+  if (k < length) {
+    i += k;
+    return std::nullopt;
+  }
+  i += length;
+  if (cp < lowest) return std::nullopt;
+  return cp;
+}
+
+// The Windows-1252 byte of a code point, if it has one.
+std::optional<char> Cp1252Byte(std::uint32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
+  for (std::size_t k = 0; k < kHigh.size(); ++k) {
+    if (kHigh[k] != 0 && kHigh[k] == cp) return static_cast<char>(0x80 + k);
+  }
+  return std::nullopt;
 }
 
 std::string RecordName(std::size_t record) {
   return "record " + std::to_string(record);
 }
 
+std::function<int(SaveStep)>& SaveFault() {
+  static std::function<int(SaveStep)> fault;
+  return fault;
+}
+
+// Asks the test seam about `step`: true when the step may go ahead; otherwise errno is set.
+bool StepAllowed(SaveStep step) {
+  const auto& fault = SaveFault();
+  if (!fault) return true;
+  const int error = fault(step);
+  if (error == 0) return true;
+  errno = error;
+  return false;
+}
+
+std::string ErrnoText(int error) {
+  return std::strerror(error);
+}
+
+// A name for a temporary file beside `path` that no other save is likely to pick: hidden, with the
+// process id, a counter and random letters ("IC3.dat" -> ".IC3.dat.4711-1-Xa9Qe2.tmp").
+std::filesystem::path TemporaryName(const std::filesystem::path& path) {
+  static std::atomic<unsigned> counter{0};
+  thread_local std::mt19937_64 random{std::random_device{}() ^
+                                      (static_cast<std::uint64_t>(::getpid()) << 32)};
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string suffix;
+  for (int k = 0; k < 6; ++k) suffix += kLetters[random() % (sizeof(kLetters) - 1)];
+  std::filesystem::path name = path.parent_path();
+  name /= "." + path.filename().string() + "." + std::to_string(::getpid()) + "-" +
+          std::to_string(counter.fetch_add(1)) + "-" + suffix + ".tmp";
+  return name;
+}
+
+// Creates a new temporary file beside `path`, open for writing. Returns the descriptor, or -1 with
+// errno set.
+int CreateTemporary(const std::filesystem::path& path, std::filesystem::path& temporary) {
+  if (!StepAllowed(SaveStep::kCreate)) return -1;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = TemporaryName(path);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// A folder or other special file at `path`, which a save must not replace.
+std::optional<std::string> SpecialFileAt(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  if (S_ISDIR(info.st_mode)) return path.string() + " is a folder";
+  if (!S_ISREG(info.st_mode)) return path.string() + " is not a regular file";
+  return std::nullopt;
+}
+
 }  // namespace
+
+void SetSaveFaultForTesting(std::function<int(SaveStep)> fault) {
+  SaveFault() = std::move(fault);
+}
 
 std::string Cp1252ToUtf8(const std::string& bytes) {
   std::string out;
@@ -46,7 +176,7 @@ std::string Cp1252ToUtf8(const std::string& bytes) {
       out += static_cast<char>(c);
     } else if (c < 0xA0) {
       const std::uint16_t cp = kHigh[c - 0x80];
-      AppendUtf8(out, cp != 0 ? cp : 0xFFFD);
+      AppendUtf8(out, cp != 0 ? cp : kReplacementCharacter);
     } else {
       AppendUtf8(out, c);
     }
@@ -58,87 +188,159 @@ std::string Utf8ToCp1252(const std::string& utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
-    const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    std::uint32_t cp = 0;
-    std::size_t length = 1;
-    if (c < 0x80) {
-      cp = c;
-    } else if ((c & 0xE0) == 0xC0) {
-      cp = c & 0x1F;
-      length = 2;
-    } else if ((c & 0xF0) == 0xE0) {
-      cp = c & 0x0F;
-      length = 3;
-    } else if ((c & 0xF8) == 0xF0) {
-      cp = c & 0x07;
-      length = 4;
-    } else {
-      out += '?';
-      ++i;
-      continue;
-    }
-    bool valid = i + length <= utf8.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      const unsigned char next = static_cast<unsigned char>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    if (!valid) {
-      out += '?';
-      ++i;
-      continue;
-    }
-    i += length;
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
-      out += static_cast<char>(cp);
-      continue;
-    }
-    char mapped = '?';
-    for (std::size_t k = 0; k < kHigh.size(); ++k) {
-      if (kHigh[k] != 0 && kHigh[k] == cp) mapped = static_cast<char>(0x80 + k);
-    }
-    out += mapped;
+    const std::optional<std::uint32_t> cp = DecodeUtf8(utf8, i);
+    const std::optional<char> byte = cp ? Cp1252Byte(*cp) : std::nullopt;
+    out += byte.value_or('?');
   }
   return out;
 }
 
+std::optional<std::string> Utf8ToCp1252Exactly(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::optional<std::uint32_t> cp = DecodeUtf8(utf8, i);
+    if (!cp) return std::nullopt;
+    const std::optional<char> byte = Cp1252Byte(*cp);
+    if (!byte) return std::nullopt;
+    out += *byte;
+  }
+  return out;
+}
+
+std::string ValidUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t start = i;
+    if (DecodeUtf8(bytes, i)) {
+      out.append(bytes.substr(start, i - start));
+    } else {
+      AppendUtf8(out, kReplacementCharacter);
+    }
+  }
+  return out;
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::size_t maxBytes, std::vector<std::uint8_t>& out,
+                   std::string& reason) {
+  // Non-blocking, so that a FIFO in the file's place cannot hang the open; it is refused below.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    reason = ErrnoText(errno);
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    reason = ErrnoText(errno);
+    ::close(fd);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    reason = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
+    ::close(fd);
+    return false;
+  }
+  // Read to the end rather than trusting the size: the file may change while it is read. One byte past
+  // the limit tells a file that is too large.
+  std::vector<std::uint8_t> bytes(
+      std::min<std::size_t>(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)), maxBytes) + 1);
+  std::size_t used = 0;
+  for (;;) {
+    if (used == bytes.size()) {
+      if (bytes.size() > maxBytes) break;
+      bytes.resize(std::min(bytes.size() * 2, maxBytes + 1));
+    }
+    const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      reason = ErrnoText(errno);
+      ::close(fd);
+      return false;
+    }
+    used += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  if (used > maxBytes) {
+    reason = "it is too large (more than " + std::to_string(maxBytes) + " bytes)";
+    return false;
+  }
+  bytes.resize(used);
+  out = std::move(bytes);
+  return true;
+}
+
 Status RecordFile::Load(const std::filesystem::path& path, RecordFile& out) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) return Status::Error("cannot read " + path.string() + ": " + ec.message());
-  if (size > kMaxFileBytes) return Status::Error(path.string() + " is too large to be a record file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Status::Error("cannot open " + path.string());
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-    return Status::Error("cannot read " + path.string());
+  std::vector<std::uint8_t> bytes;
+  std::string reason;
+  if (!ReadWholeFile(path, kMaxFileBytes, bytes, reason)) {
+    return Status::Error("cannot read " + path.string() + ": " + reason);
   }
   out = RecordFile(std::move(bytes));
   return Status::Ok();
 }
 
 Status RecordFile::Save(const std::filesystem::path& path) const {
-  std::filesystem::path temporary = path;
-  temporary += ".tmp";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!file) return Status::Error("cannot create " + temporary.string());
-    file.write(reinterpret_cast<const char*>(bytes_.data()), static_cast<std::streamsize>(bytes_.size()));
-    file.flush();
-    if (!file) {
-      file.close();
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return Status::Error("cannot write " + temporary.string());
+  const std::string name = path.string();
+  if (auto special = SpecialFileAt(path)) return Status::Error("cannot replace " + *special);
+  std::filesystem::path temporary;
+  const int fd = CreateTemporary(path, temporary);
+  if (fd < 0) {
+    return Status::Error("cannot create a temporary file beside " + name + ": " + ErrnoText(errno));
+  }
+  // On a failure before the rename: the temporary file goes, the old file stays as it was.
+  auto fail = [&](const std::string& what, int error, bool open) {
+    if (open) ::close(fd);
+    ::unlink(temporary.c_str());
+    return Status::Error("cannot save " + name + ": " + what + ": " + ErrnoText(error));
+  };
+  // A saved file keeps the permissions of the file it replaces.
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) {
+    return fail("cannot keep its permissions", errno, true);
+  }
+  // 1. Write every byte; a short write goes on where it stopped.
+  std::size_t written = 0;
+  while (written < bytes_.size()) {
+    if (!StepAllowed(SaveStep::kWrite)) return fail("write failed", errno, true);
+    const ssize_t put = ::write(fd, bytes_.data() + written, bytes_.size() - written);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return fail("write failed", errno, true);
     }
+    written += static_cast<std::size_t>(put);
   }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    return Status::Error("cannot replace " + path.string() + ": " + ec.message());
+  // 2. Flush to disk, so that the rename never exposes a file whose bytes are not stored yet.
+  if (!StepAllowed(SaveStep::kSync) || ::fsync(fd) != 0) return fail("flush to disk failed", errno, true);
+  // 3. Close: some file systems report a failed write only here.
+  if (!StepAllowed(SaveStep::kClose)) return fail("close failed", errno, true);
+  if (::close(fd) != 0) return fail("close failed", errno, false);
+  // 4. Replace the old file in one step.
+  if (!StepAllowed(SaveStep::kRename) || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    return fail("cannot replace it", errno, false);
   }
+  // 5. Flush the folder, so that the new name survives a power loss. A file system that cannot flush
+  // a folder (EINVAL) has nothing to flush.
+  std::filesystem::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return Status::Error("saved " + name + " but cannot flush its folder: " + ErrnoText(errno));
+  const bool synced = StepAllowed(SaveStep::kSyncFolder) && (::fsync(dir) == 0 || errno == EINVAL);
+  const int error = errno;
+  ::close(dir);
+  if (!synced) return Status::Error("saved " + name + " but cannot flush its folder: " + ErrnoText(error));
+  return Status::Ok();
+}
+
+Status RecordFile::CheckSavable(const std::filesystem::path& path) {
+  const std::string name = path.string();
+  if (auto special = SpecialFileAt(path)) return Status::Error("cannot save " + *special);
+  std::filesystem::path temporary;
+  const int fd = CreateTemporary(path, temporary);
+  if (fd < 0) return Status::Error("cannot save " + name + ": " + ErrnoText(errno));
+  ::close(fd);
+  ::unlink(temporary.c_str());
   return Status::Ok();
 }
 

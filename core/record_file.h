@@ -10,14 +10,20 @@
 //
 // The file is read into memory whole (up to kMaxFileBytes) and every read is bounds-checked: a
 // truncated record, a bad type code or a length over 126 or past the record gives an error, never a
-// read outside the buffer. Save() writes a new file beside the old one and renames it over it, so a
-// failed save leaves the previous file intact.
+// read outside the buffer.
+//
+// Save() writes the whole file under a unique temporary name in the same folder, flushes it to disk and
+// renames it over the old file. A failed save leaves the previous file intact, and a reader never sees
+// a partly written file. When several saves of one file run at once, each writes its own temporary
+// file, so the file always holds one whole save: the last one to complete wins.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/numbers.h"
@@ -28,10 +34,16 @@ inline constexpr std::size_t kRecordBytes = 128;
 inline constexpr std::size_t kMaxTextBytes = 126;
 inline constexpr std::size_t kMaxFileBytes = 8u << 20;  // far above any file this system writes
 
-// Windows-1252 <-> UTF-8. Characters with no Windows-1252 code become '?'; undefined bytes read as
-// U+FFFD.
+// Windows-1252 <-> UTF-8. Characters with no Windows-1252 code, and bytes that are not UTF-8, become '?';
+// undefined bytes read as U+FFFD.
 std::string Utf8ToCp1252(const std::string& utf8);
 std::string Cp1252ToUtf8(const std::string& bytes);
+// The Windows-1252 bytes of `utf8`, or nothing when it is not valid UTF-8 or holds a character that
+// Windows-1252 cannot encode.
+std::optional<std::string> Utf8ToCp1252Exactly(std::string_view utf8);
+// `bytes` as valid UTF-8: every byte sequence that is not UTF-8 (a stray byte, a cut character, an
+// overlong form, a surrogate) is replaced by U+FFFD; valid text is returned unchanged.
+std::string ValidUtf8(std::string_view bytes);
 
 // The result of an operation that may fail with a message.
 struct Status {
@@ -41,15 +53,27 @@ struct Status {
   static Status Error(std::string text) { return {false, std::move(text)}; }
 };
 
+// Reads the whole of a regular file of at most `maxBytes` bytes. False, with the reason in `reason`
+// ("No such file or directory", "Permission denied", "it is a folder", "it is not a regular file", "it
+// is too large ..."), when it cannot. Never blocks on a FIFO.
+bool ReadWholeFile(const std::filesystem::path& path, std::size_t maxBytes, std::vector<std::uint8_t>& out,
+                   std::string& reason);
+
 class RecordFile {
  public:
   RecordFile() = default;
   explicit RecordFile(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
 
-  // Reads a whole file. A missing file gives an error; so does one larger than kMaxFileBytes.
+  // Reads a whole file. The error says why a file cannot be read: missing, no permission, not a regular
+  // file, larger than kMaxFileBytes.
   static Status Load(const std::filesystem::path& path, RecordFile& out);
-  // Writes the whole file to `path` through a temporary file and a rename.
+  // Writes the whole file to `path` through a unique temporary file, flushed to disk, and a rename;
+  // every step is checked. An error means `path` was not replaced (or, when only the final flush of
+  // the folder failed, that the replacement may not survive a power loss).
   Status Save(const std::filesystem::path& path) const;
+  // Whether a file can be saved as `path`: the folder takes a new file and `path` is not a folder or
+  // another special file. Creates and removes a temporary file; changes nothing else.
+  static Status CheckSavable(const std::filesystem::path& path);
 
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
   std::size_t RecordCount() const { return bytes_.size() / kRecordBytes; }
@@ -74,5 +98,12 @@ class RecordFile {
 
   std::vector<std::uint8_t> bytes_;
 };
+
+// The steps of a save, in order, for tests that make one of them fail.
+enum class SaveStep { kCreate, kWrite, kSync, kClose, kRename, kSyncFolder };
+// Test seam: while set, `fault` is asked before each step of every save and of CheckSavable; a nonzero
+// errno value it returns makes that step fail with that error, as a full disk or an I/O error would.
+// Pass an empty function to remove it.
+void SetSaveFaultForTesting(std::function<int(SaveStep)> fault);
 
 }  // namespace oxa

@@ -1,12 +1,12 @@
-// The headless runner: script parsing, runs driven by scripts on the virtual clock, and the oxa-sim
-// program itself, run as a process for its files and exit statuses.
+// The headless runner and the script player: script parsing, playback order and timing, runs driven
+// by scripts on the virtual clock, the trace and the state dump. The oxa-sim program itself is tested
+// as a process in oxa_sim_test.cpp.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <fstream>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -55,13 +55,54 @@ TEST(Headless, ScriptLinesParse) {
   EXPECT_EQ(actions[5].target, "frmPanel.lblSRM");
 }
 
-TEST(Headless, ScriptWithCrlfLineEndsParses) {
+// The same three actions, whatever ends the lines; a UTF-8 byte-order mark is not part of the first line.
+struct LineEndCase {
+  const char* name;
+  const char* text;
+};
+
+class ScriptLineEndTest : public ::testing::TestWithParam<LineEndCase> {};
+
+TEST_P(ScriptLineEndTest, EveryLineIsRead) {
   std::vector<ScriptAction> actions;
-  const Status status = Parse("1 type cmdExitSim MY TEXT\r\n2 click cmdRodOut\r\n", actions);
+  const Status status = Parse(GetParam().text, actions);
+  ASSERT_TRUE(status.ok) << status.message;
+  ASSERT_EQ(actions.size(), 3u);
+  EXPECT_EQ(actions[0].text, "MY TEXT");
+  EXPECT_EQ(actions[0].line, 1);
+  EXPECT_EQ(actions[1].target, "frmPanel.cmdRodOut");
+  EXPECT_EQ(actions[1].line, 3);
+  EXPECT_EQ(actions[2].verb, "post");
+  EXPECT_EQ(actions[2].target, "End");
+  EXPECT_EQ(actions[2].line, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headless, ScriptLineEndTest,
+    ::testing::Values(
+        LineEndCase{"Lf", "1 type cmdExitSim MY TEXT\n# note\n2 click cmdRodOut\n3 post End\n"},
+        LineEndCase{"CrLf", "1 type cmdExitSim MY TEXT\r\n# note\r\n2 click cmdRodOut\r\n3 post End\r\n"},
+        LineEndCase{"Cr", "1 type cmdExitSim MY TEXT\r# note\r2 click cmdRodOut\r3 post End\r"},
+        LineEndCase{"MixedAndNoLastEnd",
+                    "1 type cmdExitSim MY TEXT\r\n# note\r2 click cmdRodOut\n3 post End"},
+        LineEndCase{"ByteOrderMark",
+                    "\xEF\xBB\xBF"
+                    "1 type cmdExitSim MY TEXT\n# note\n2 click cmdRodOut\n3 post End\n"}),
+    [](const ::testing::TestParamInfo<LineEndCase>& info) { return info.param.name; });
+
+TEST(Headless, ScriptWordsThatAreNotUtf8ReadAsReplacementCharacters) {
+  std::vector<ScriptAction> actions;
+  const Status status = Parse("1 post \xFF\xFE\n2 type cmdExitSim CAF\xC9\n", actions);
   ASSERT_TRUE(status.ok) << status.message;
   ASSERT_EQ(actions.size(), 2u);
-  EXPECT_EQ(actions[0].text, "MY TEXT");
-  EXPECT_EQ(actions[1].target, "frmPanel.cmdRodOut");
+  EXPECT_EQ(actions[0].target, "\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(actions[1].text, "CAF\xEF\xBF\xBD");
+}
+
+TEST(Headless, LongestDelayIsOneDay) {
+  std::vector<ScriptAction> actions;
+  ASSERT_TRUE(Parse("5+86400 post End\n", actions).ok);
+  EXPECT_EQ(actions[0].delaySeconds, 86400.0);
 }
 
 struct BadLineCase {
@@ -95,7 +136,19 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLineCase{"UnknownControl", "3 click cmdNope", "unknown control 'cmdNope'"},
                       BadLineCase{"UnknownWindow", "3 click frmNope.cmdRodOut", "unknown control"},
                       BadLineCase{"NotARod", "3 select 99-99", "not a rod identifier"},
-                      BadLineCase{"NoRodThere", "3 select 02-59", "not a rod identifier"}),
+                      BadLineCase{"NoRodThere", "3 select 02-59", "not a rod identifier"},
+                      BadLineCase{"DelayBeyondAnyRun", "5+1e308 post End", "waits more than 86400 seconds"},
+                      BadLineCase{"DelayJustOverADay", "5+86401 post End", "waits more than 86400 seconds"},
+                      BadLineCase{"NotANumberDelay", "5+nan post End", "is not a tick"},
+                      BadLineCase{"SignedDelay", "5++1 post End", "is not a tick"},
+                      BadLineCase{"WordAfterAClickTarget", "3 click cmdRodOut now",
+                                  "unexpected 'now' after the target of 'click'"},
+                      BadLineCase{"WordAfterAPressTarget", "3 press cmdRodOut twice", "unexpected 'twice'"},
+                      BadLineCase{"WordAfterAReleaseTarget", "3 release cmdRodOut x", "unexpected 'x'"},
+                      BadLineCase{"WordAfterARightTarget", "3 right lblSRM x", "unexpected 'x'"},
+                      BadLineCase{"WordAfterASelectTarget", "3 select 02-19 02-23", "unexpected '02-23'"},
+                      BadLineCase{"WordAfterAPostedWord", "3 post Rod Out",
+                                  "unexpected 'Out' after the target of 'post'"}),
     [](const ::testing::TestParamInfo<BadLineCase>& info) { return info.param.name; });
 
 TEST(Headless, ClockTexts) {
@@ -222,215 +275,306 @@ TEST(Headless, SaveSlotRejectsASlotOutsideOneToTen) {
   EXPECT_EQ(ReadSlotDescription(runner.sim().dataDir, 10), "X");
 }
 
-// ---- The oxa-sim program ----
+// ---- Actions the run's bounds leave no room for ----
 
-struct ProcessResult {
-  int status = -1;
-  std::string out;
-  std::string err;
+struct BoundCase {
+  const char* name;
+  const char* script;
+  long ticks;
+  std::vector<std::string> warnings;  // a part of each warning, in order
 };
 
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
+class ScriptBoundTest : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(ScriptBoundTest, WarnsAboutActionsThatCannotRun) {
+  std::vector<ScriptAction> actions;
+  ASSERT_TRUE(Parse(GetParam().script, actions).ok);
+  const std::vector<std::string> warnings = ScriptBoundWarnings(actions, GetParam().ticks);
+  ASSERT_EQ(warnings.size(), GetParam().warnings.size());
+  for (std::size_t i = 0; i < warnings.size(); ++i) {
+    EXPECT_NE(warnings[i].find(GetParam().warnings[i]), std::string::npos) << warnings[i];
+  }
 }
 
-std::string ReadText(const std::filesystem::path& path) {
-  const Bytes bytes = ReadBytes(path);
-  return std::string(bytes.begin(), bytes.end());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Headless, ScriptBoundTest,
+    ::testing::Values(
+        BoundCase{"AllWithin", "0 click cmdRodOut\n10 post End\n9+0.5 post End\n10+0.999 post End\n", 10, {}},
+        BoundCase{"TickAfterTheLast",
+                  "11 click cmdRodOut\n",
+                  10,
+                  {"script line 1: tick 11 is after the last tick (10); the action will not run"}},
+        BoundCase{"DelayPastTheLastTick",
+                  "1 post End\n9+2 post End\n10+1 post End\n",
+                  10,
+                  {"script line 2: its moment falls after the last tick (10)",
+                   "script line 3: its moment falls after the last tick"}},
+        BoundCase{"ZeroTicks",
+                  "0 post End\n0+0.5 post End\n1 post End\n",
+                  0,
+                  {"script line 3: tick 1 is after the last tick (0)"}}),
+    [](const ::testing::TestParamInfo<BoundCase>& info) { return info.param.name; });
 
-ProcessResult RunOxaSim(const ScratchDir& dir, const std::vector<std::string>& args) {
-  std::string command = Quote(OXA_SIM_PATH);
-  for (const std::string& arg : args) command += " " + Quote(arg);
-  command += " </dev/null >" + Quote((dir / "stdout").string()) + " 2>" + Quote((dir / "stderr").string());
-  const int raw = std::system(command.c_str());
-  ProcessResult result;
-  result.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  result.out = ReadText(dir / "stdout");
-  result.err = ReadText(dir / "stderr");
-  return result;
-}
+// ---- The script player ----
 
-nlohmann::json ReadJson(const std::filesystem::path& path) {
-  return nlohmann::json::parse(ReadText(path));
-}
-
-class OxaSimTest : public ::testing::Test {
+// A simulator on a virtual clock with the panel on screen; events run when RunReady is called.
+class ScriptPlayerTest : public ::testing::Test {
  protected:
-  std::string At(const std::string& name) const { return (dir / name).string(); }
-  ScratchDir dir;
-  std::filesystem::path data = CopyDataFolder(dir);
+  ScriptPlayerTest() { sim.view["frmPanel"].visible = true; }
+
+  std::vector<ScriptAction> Script(const std::string& text) {
+    std::vector<ScriptAction> actions;
+    const Status status = Parse(text, actions);
+    EXPECT_TRUE(status.ok) << status.message;
+    return actions;
+  }
+  // The help topics opened since the last call: each right-click below opens a different one.
+  std::vector<std::string> Opened() {
+    sim.scheduler.RunReady();
+    std::vector<std::string> topics;
+    for (const std::string& line : host.log) {
+      if (line.starts_with("help ")) topics.push_back(line.substr(5, line.find(".htm") - 5));
+    }
+    host.log.clear();
+    return topics;
+  }
+
+  VirtualClock clock;
+  RecordingHost host;
+  Sim sim{clock, host};
 };
 
-TEST_F(OxaSimTest, FullPowerHourWritesEveryValueByName) {
-  const ProcessResult run =
-      RunOxaSim(dir, {"--ic", "6", "--ticks", "3600", "--state", At("out.json"), "--data", data.string()});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "ran 3600 ticks; tick limit\n");
-  const nlohmann::json json = ReadJson(dir / "out.json");
-  const nlohmann::json& state = json.at("state");
-  PlantState names;
-  std::size_t count = 0;
-  names.ForEachField([&](const char* name, const auto& value) {
-    ++count;
-    ASSERT_TRUE(state.contains(name)) << name;
-    using T = std::decay_t<decltype(value)>;
-    if constexpr (std::is_same_v<T, std::string>) {
-      EXPECT_TRUE(state[name].is_string()) << name;
-    }
-    if constexpr (std::is_same_v<T, Int16>) {
-      EXPECT_TRUE(state[name].is_number_integer()) << name;
-    }
-    if constexpr (std::is_same_v<T, double> || std::is_same_v<T, Number>) {
-      EXPECT_TRUE(state[name].is_number() || state[name].is_null()) << name;
-    }
-  });
-  EXPECT_EQ(state.size(), count);
-  EXPECT_EQ(state["ICName"], "100 PERCENT POWER");
-  EXPECT_EQ(state["TickCount"], 3600);
-  EXPECT_EQ(state["RodPosition"].size(), 185u);
-  EXPECT_EQ(state["RodPosition"][0], 16);   // element 0 is rod 1
-  EXPECT_EQ(state["RodPosition"][72], 12);  // the selected rod 73
-  EXPECT_EQ(state["AlarmLatch"].size(), 150u);
-  EXPECT_EQ(json["ticks"], 3600);
-  EXPECT_EQ(json["endReason"], "tick limit");
+// Right-clicks on these open: "Button SRM Detector Control", "Button Range Switch", "Button Level
+// Control", "Button Feed Pump Control".
+constexpr const char* kSrm = "Button SRM Detector Control";
+constexpr const char* kRange = "Button Range Switch";
+constexpr const char* kLevel = "Button Level Control";
+constexpr const char* kFeed = "Button Feed Pump Control";
 
-  // The program and the runner in this process agree to the byte.
+TEST_F(ScriptPlayerTest, PostsTheUntimedActionsOfATickInFileOrder) {
+  ScriptPlayer player(sim, Script("2 right cmdLevelSetRaise\n"
+                                  "1 right cmdIRMRaise\n"
+                                  "2 right cmdSRMWithdraw\n"
+                                  "1 right cmdStartFP\n"));
+  player.OnTick(0);
+  EXPECT_TRUE(Opened().empty());
+  player.OnTick(1);
+  EXPECT_EQ(Opened(), (std::vector<std::string>{kRange, kFeed}));
+  EXPECT_FALSE(player.Done());
+  player.OnTick(2);
+  EXPECT_EQ(Opened(), (std::vector<std::string>{kLevel, kSrm}));
+  EXPECT_TRUE(player.Done());
+  EXPECT_FALSE(player.NextDue().has_value());
+}
+
+TEST_F(ScriptPlayerTest, ArmsTimedActionsFromTheMomentTheirTickCompletes) {
+  ScriptPlayer player(sim, Script("3+2.5 right cmdSRMWithdraw\n"
+                                  "3+0.5 right cmdIRMRaise\n"
+                                  "4+0 right cmdLevelSetRaise\n"
+                                  "3+1.5 right cmdStartFP\n"));
+  clock.AdvanceTo(100);
+  player.OnTick(3);
+  EXPECT_EQ(player.NextDue(), 100.5);
+  player.DispatchDue(100.4);
+  EXPECT_TRUE(Opened().empty());
+  player.DispatchDue(100.5);
+  EXPECT_EQ(Opened(), std::vector<std::string>{kRange});
+  EXPECT_EQ(player.NextDue(), 101.5);
+  clock.AdvanceTo(101);
+  player.OnTick(4);  // armed at 101 + 0
+  EXPECT_EQ(player.NextDue(), 101.0);
+  // Several due at once: in due order, then file order.
+  player.DispatchDue(103);
+  EXPECT_EQ(Opened(), (std::vector<std::string>{kLevel, kFeed, kSrm}));
+  EXPECT_TRUE(player.Done());
+}
+
+TEST_F(ScriptPlayerTest, EqualDueTimesGoInFileOrder) {
+  ScriptPlayer player(sim, Script("1+1 right cmdStartFP\n"
+                                  "2+0 right cmdSRMWithdraw\n"
+                                  "1+1 right cmdIRMRaise\n"));
+  player.OnTick(1);
+  clock.AdvanceTo(1);
+  player.OnTick(2);
+  player.DispatchDue(1);
+  EXPECT_EQ(Opened(), (std::vector<std::string>{kFeed, kSrm, kRange}));
+}
+
+TEST_F(ScriptPlayerTest, ASkippedTickIsPlayedLate) {
+  ScriptPlayer player(sim, Script("1 right cmdStartFP\n3 right cmdSRMWithdraw\n"));
+  player.OnTick(2);
+  EXPECT_EQ(Opened(), std::vector<std::string>{kFeed});
+  player.OnTick(2);  // a tick told twice posts nothing twice
+  EXPECT_TRUE(Opened().empty());
+  player.OnTick(9);
+  EXPECT_EQ(Opened(), std::vector<std::string>{kSrm});
+}
+
+TEST_F(ScriptPlayerTest, InputGoesThroughTheAcceptsInputGate) {
+  sim.view["frmPanel.cmdStartFP"].enabled = false;
+  ScriptPlayer player(sim, Script("0 right cmdStartFP\n0 right cmdIRMRaise\n"));
+  player.OnTick(0);
+  EXPECT_EQ(Opened(), std::vector<std::string>{kRange});
+}
+
+TEST_F(ScriptPlayerTest, EmptyScriptIsDoneAtOnce) {
+  ScriptPlayer player(sim, {});
+  EXPECT_TRUE(player.Done());
+  player.OnTick(0);
+  player.DispatchDue(1e9);
+  EXPECT_TRUE(player.Done());
+}
+
+// ---- The trace ----
+
+TEST(Headless, TraceQuotesTextsAsCsvDoes) {
+  std::ostringstream trace;
   RunOptions options;
   options.ic = 6;
-  options.ticks = 3600;
-  options.dataDir = data;
+  options.ticks = 1;
+  options.trace = &trace;
+  options.traceFields = {"SpareString74", "TickCount"};
+  HeadlessRunner runner(std::move(options));
+  // A comma, quotes and a byte that is not UTF-8.
+  runner.sim().state.SpareString74 = "PLANT, \"HOT\" \xFF";
+  ASSERT_TRUE(runner.Run().ok);
+  EXPECT_EQ(trace.str(),
+            "tick,SpareString74,TickCount\n"
+            "1,\"PLANT, \"\"HOT\"\" \xEF\xBF\xBD\",1\n");
+}
+
+// A trace stream that refuses every write after `limit` bytes, like a full disk.
+class FullAfter : public std::streambuf {
+ public:
+  explicit FullAfter(std::size_t limit) : limit_(limit) {}
+  std::string written;
+
+ protected:
+  int overflow(int c) override {
+    if (c == traits_type::eof()) return traits_type::not_eof(c);
+    if (written.size() >= limit_) return traits_type::eof();
+    written += static_cast<char>(c);
+    return c;
+  }
+
+ private:
+  std::size_t limit_;
+};
+
+TEST(Headless, TraceThatCannotBeWrittenStopsTheRunWithAnError) {
+  FullAfter buffer(300);
+  std::ostream trace(&buffer);
+  RunOptions options;
+  options.ic = 6;
+  options.ticks = 1000;
+  options.trace = &trace;
+  options.traceFields = {"TickCount", "RPVPressure"};
+  HeadlessRunner runner(std::move(options));
+  const Status status = runner.Run();
+  EXPECT_FALSE(status.ok);
+  EXPECT_NE(status.message.find("cannot write the trace"), std::string::npos) << status.message;
+  EXPECT_LT(runner.sim().ticksCompleted, 100);  // not the whole run for nothing
+}
+
+struct TraceFieldCase {
+  const char* name;
+  std::vector<std::string> fields;
+  std::string header;  // the header line, or a part of the error
+  bool ok;
+};
+
+class TraceFieldTest : public ::testing::TestWithParam<TraceFieldCase> {};
+
+TEST_P(TraceFieldTest, ArraysAreElementColumnsListsAreRefused) {
+  std::ostringstream trace;
+  RunOptions options;
+  options.ic = 1;
+  options.ticks = 2;
+  options.trace = &trace;
+  options.traceFields = GetParam().fields;
+  HeadlessRunner runner(std::move(options));
+  const Status status = runner.Run();
+  ASSERT_EQ(status.ok, GetParam().ok) << status.message;
+  if (!status.ok) {
+    EXPECT_NE(status.message.find(GetParam().header), std::string::npos) << status.message;
+    return;
+  }
+  std::istringstream lines(trace.str());
+  std::string header;
+  std::getline(lines, header);
+  EXPECT_EQ(header, GetParam().header);
+  std::string row;
+  int rows = 0;
+  while (std::getline(lines, row)) {
+    ++rows;
+    EXPECT_EQ(std::count(row.begin(), row.end(), ','), std::count(header.begin(), header.end(), ',')) << row;
+  }
+  EXPECT_EQ(rows, 2);
+}
+
+std::string RodColumns() {
+  std::string header = "tick";
+  for (int n = 1; n <= kRodCount; ++n) header += ",RodPosition(" + std::to_string(n) + ")";
+  return header;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headless, TraceFieldTest,
+    ::testing::Values(
+        TraceFieldCase{"WholeArray", {"RodPosition"}, RodColumns(), true},
+        TraceFieldCase{"OneElement",
+                       {"TickCount", "RodPosition(131)", "RodID(131)"},
+                       "tick,TickCount,RodPosition(131),RodID(131)",
+                       true},
+        TraceFieldCase{"ElementZero", {"RodPosition(0)"}, "unknown trace field 'RodPosition(0)'", false},
+        TraceFieldCase{
+            "ElementPastTheEnd", {"RodPosition(186)"}, "past the end of RodPosition (1..185)", false},
+        TraceFieldCase{"ElementOfAScalar", {"TickCount(1)"}, "TickCount is not an array", false},
+        TraceFieldCase{"ListOfVaryingLength", {"SavedAlarmLines"}, "list of varying length", false},
+        TraceFieldCase{"Malformed", {"RodPosition(1"}, "unknown trace field", false}),
+    [](const ::testing::TestParamInfo<TraceFieldCase>& info) { return info.param.name; });
+
+// ---- Saving a slot and the state dump ----
+
+TEST(Headless, SaveSlotWritesTheSlotOnce) {
+  ScratchDir dir;
+  RunOptions options;
+  options.ic = 4;
+  options.ticks = 3;
+  options.dataDir = CopyDataFolder(dir);
   HeadlessRunner runner(std::move(options));
   ASSERT_TRUE(runner.Run().ok);
-  EXPECT_EQ(runner.StateJson(), ReadText(dir / "out.json"));
+  int creates = 0;
+  int renames = 0;
+  SetSaveFaultForTesting([&](SaveStep step) {
+    creates += step == SaveStep::kCreate;
+    renames += step == SaveStep::kRename;
+    return 0;
+  });
+  const Status status = runner.SaveSlot(6, "AT 20 PERCENT");
+  SetSaveFaultForTesting(nullptr);
+  ASSERT_TRUE(status.ok) << status.message;
+  EXPECT_EQ(creates, 1);
+  EXPECT_EQ(renames, 1);
+  EXPECT_EQ(ReadSlotDescription(runner.sim().dataDir, 6), "AT 20 PERCENT");
 }
 
-TEST_F(OxaSimTest, ZeroTicksStopsBeforeTheFirstTick) {
-  const ProcessResult run = RunOxaSim(dir, {"--ic", "1", "--ticks", "0", "--state", At("out.json")});
-  ASSERT_EQ(run.status, 0) << run.err;
-  const nlohmann::json json = ReadJson(dir / "out.json");
-  EXPECT_EQ(json["ticks"], 0);
-  EXPECT_EQ(json["state"]["TickCount"], 0);
-  EXPECT_EQ(json["state"]["ICName"], "SOURCE RANGE");
-  EXPECT_EQ(json["state"]["SRMCountRate"], 0.0);  // cleared at the start of the run, not yet recomputed
+TEST(Headless, StateJsonIsValidUtf8WhateverTheTextsHold) {
+  RunOptions options;
+  options.ticks = 0;
+  HeadlessRunner runner(std::move(options));
+  ASSERT_TRUE(runner.Run().ok);
+  runner.sim().state.ICFilePath = "/data/\xFF\xFEIC3.dat";  // a path from the file system
+  runner.sim().state.PendingCommand = "CAF\xC9";
+  runner.sim().view["frmPanel.lblICName"].caption = "\xC3";
+  runner.sim().endReason = "End \x80";
+  nlohmann::json json;
+  ASSERT_NO_THROW(json = nlohmann::json::parse(runner.StateJson()));
+  EXPECT_EQ(json["state"]["ICFilePath"], "/data/\xEF\xBF\xBD\xEF\xBF\xBDIC3.dat");
+  EXPECT_EQ(json["state"]["PendingCommand"], "CAF\xEF\xBF\xBD");
+  EXPECT_EQ(json["view"]["frmPanel.lblICName"]["caption"], "\xEF\xBF\xBD");
+  EXPECT_EQ(json["endReason"], "End \xEF\xBF\xBD");
 }
-
-TEST_F(OxaSimTest, SameClockAndScriptGiveTheSameFinalState) {
-  std::ofstream(dir / "script.txt") << "3 post ContinuousOut\n"
-                                       "6 post RodIn\n"
-                                       "20 click cmdRecircSpeedInc\n";
-  auto run = [&](const std::string& clock, const std::string& state) {
-    return RunOxaSim(dir, {"--ic", "1", "--ticks", "300", "--clock", clock, "--script", At("script.txt"),
-                           "--data", data.string(), "--state", At(state)});
-  };
-  const ProcessResult first = run("08:30:00", "first.json");
-  const ProcessResult second = run("08:30:00", "second.json");
-  const ProcessResult later = run("09:30:00", "later.json");
-  ASSERT_EQ(first.status, 0) << first.err;
-  ASSERT_EQ(second.status, 0) << second.err;
-  ASSERT_EQ(later.status, 0) << later.err;
-  EXPECT_EQ(ReadText(dir / "first.json"), ReadText(dir / "second.json"));
-  const nlohmann::json json = ReadJson(dir / "first.json");
-  EXPECT_NE(json["state"]["RodPosition"][130], 10);  // the script moved rod 131
-  // The clock sets the time of day shown: an hour later, the same minutes and seconds.
-  const std::string shown = json["view"]["frmPanel.lblTime"]["caption"];
-  const std::string shownLater = ReadJson(dir / "later.json")["view"]["frmPanel.lblTime"]["caption"];
-  EXPECT_EQ(shown.substr(0, 3), "08:");
-  EXPECT_EQ(shownLater, "09:" + shown.substr(3));
-}
-
-TEST_F(OxaSimTest, TraceWritesOneRowPerTick) {
-  const ProcessResult run = RunOxaSim(
-      dir, {"--ic", "3", "--ticks", "25", "--trace", At("trace.csv"), "--fields", "TickCount,RPVPressure"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  std::istringstream lines(ReadText(dir / "trace.csv"));
-  std::string line;
-  ASSERT_TRUE(std::getline(lines, line));
-  EXPECT_EQ(line, "tick,TickCount,RPVPressure");
-  int rows = 0;
-  while (std::getline(lines, line)) {
-    ++rows;
-    EXPECT_EQ(line.rfind(std::to_string(rows) + "," + std::to_string(rows) + ",", 0), 0u) << line;
-  }
-  EXPECT_EQ(rows, 25);
-}
-
-TEST_F(OxaSimTest, SavedSlotStartsALaterRun) {
-  const ProcessResult save =
-      RunOxaSim(dir, {"--ic", "4", "--ticks", "30", "--state", At("saved.json"), "--save-slot", "3",
-                      "--description", "PLANT AT 20  (1/2/2024)", "--data", data.string()});
-  ASSERT_EQ(save.status, 0) << save.err;
-  EXPECT_EQ(ReadSlotDescription(data, 3), "PLANT AT 20  (1/2/2024)");
-  EXPECT_EQ(ReadSlotDescription(data, 2), "EMPTY");
-
-  const ProcessResult load = RunOxaSim(dir, {"--ic", "7", "--slot", "3", "--ticks", "0", "--state",
-                                             At("loaded.json"), "--data", data.string()});
-  ASSERT_EQ(load.status, 0) << load.err;
-  const nlohmann::json saved = ReadJson(dir / "saved.json")["state"];
-  const nlohmann::json loaded = ReadJson(dir / "loaded.json")["state"];
-  EXPECT_EQ(loaded["ICNumber"], 7);
-  EXPECT_EQ(loaded["ICName"], "CUSTOM IC  #3");
-  EXPECT_EQ(loaded["ICDescription"], "PLANT AT 20  (1/2/2024)");
-  for (const char* kept :
-       {"RodPosition", "RodGroup", "RPVPressure", "RPVTemperature", "RPVLevel", "CoreFlow", "ReactorPower",
-        "Reactivity", "FeedwaterFlow", "GeneratorBreakerClosed", "LoadSet"}) {
-    EXPECT_EQ(loaded[kept], saved[kept]) << kept;
-  }
-}
-
-struct UsageCase {
-  const char* name;
-  std::vector<std::string> args;
-  const char* message;
-};
-
-class OxaSimUsageTest : public ::testing::TestWithParam<UsageCase> {
- protected:
-  ScratchDir dir;
-};
-
-TEST_P(OxaSimUsageTest, ExitsWithStatusTwoAndAMessage) {
-  const UsageCase& c = GetParam();
-  std::ofstream(dir / "bad-line.txt") << "1 click cmdRodOut\n2 shout cmdRodOut\n";
-  std::ofstream(dir / "bad-control.txt") << "1 click cmdNope\n";
-  const std::filesystem::path data = CopyDataFolder(dir);
-  std::vector<std::string> args;
-  for (const std::string& arg : c.args) {
-    if (arg.starts_with("@")) {
-      args.push_back(arg == "@data" ? data.string() : (dir / arg.substr(1)).string());
-    } else {
-      args.push_back(arg);
-    }
-  }
-  const ProcessResult run = RunOxaSim(dir, args);
-  EXPECT_EQ(run.status, 2) << run.out << run.err;
-  EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-}
-
-// "@name" is a file in the scratch folder, "@data" the copy of the data folder.
-INSTANTIATE_TEST_SUITE_P(
-    OxaSim, OxaSimUsageTest,
-    ::testing::Values(
-        UsageCase{"UnknownOption", {"--ticks", "5", "--bogus"}, "--bogus"},
-        UsageCase{"TicksMissing", {"--ic", "6"}, "--ticks"},
-        UsageCase{"ICOutOfRange", {"--ic", "9", "--ticks", "5"}, "--ic"},
-        UsageCase{"BadScriptLine", {"--ticks", "5", "--script", "@bad-line.txt"}, "script line 2"},
-        UsageCase{
-            "UnknownControl", {"--ticks", "5", "--script", "@bad-control.txt"}, "unknown control 'cmdNope'"},
-        UsageCase{"MissingScript", {"--ticks", "5", "--script", "@none.txt"}, "cannot read script"},
-        UsageCase{"ScriptIsAFolder", {"--ticks", "5", "--script", "@"}, "cannot read script"},
-        UsageCase{"CustomICWithoutSlot", {"--ic", "7", "--ticks", "5"}, "--ic 7 needs --slot"},
-        UsageCase{"EmptyCustomSlot",
-                  {"--ic", "7", "--slot", "2", "--ticks", "5", "--data", "@data"},
-                  "custom IC not loaded"},
-        UsageCase{"BadClock", {"--ticks", "5", "--clock", "25:00:00"}, "--clock must be HH:MM:SS"},
-        UsageCase{"UnknownTraceField",
-                  {"--ticks", "5", "--trace", "@t.csv", "--fields", "RPVPressure,Nonsense"},
-                  "unknown trace field 'Nonsense'"},
-        UsageCase{"UnwritableState", {"--ticks", "1", "--state", "@no-folder/out.json"}, "cannot write"}),
-    [](const ::testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace oxa

@@ -1,10 +1,17 @@
 // Record files: the byte layout of each value type in 128-byte records, the tagged number type codes,
-// clear errors for truncated and corrupt files, saves that never destroy the file they replace, and
-// the Windows-1252 text encoding.
+// clear errors for truncated and corrupt files and for files that cannot be read, saves that never
+// destroy the file they replace (whichever step fails), and the Windows-1252 and UTF-8 text encodings.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/record_file.h"
 #include "fixtures/file_fixtures.h"
@@ -197,6 +204,84 @@ TEST(RecordFile, LoadReportsAMissingOrOversizedFile) {
   EXPECT_EQ(file.Bytes().size(), kMaxFileBytes);
 }
 
+// Every file that cannot be read gives a message with the file's name and the reason.
+struct UnreadableCase {
+  const char* name;
+  void (*make)(const std::filesystem::path& path);
+  const char* reason;
+};
+
+class UnreadableFileTest : public ::testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(UnreadableFileTest, SaysWhy) {
+  ScratchDir dir;
+  const auto path = dir / "IC3.dat";
+  GetParam().make(path);
+  RecordFile file;
+  const Status status = RecordFile::Load(path, file);
+  EXPECT_FALSE(status.ok);
+  EXPECT_NE(status.message.find("IC3.dat"), std::string::npos) << status.message;
+  EXPECT_NE(status.message.find(GetParam().reason), std::string::npos) << status.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RecordFile, UnreadableFileTest,
+    ::testing::Values(
+        UnreadableCase{"Missing", [](const std::filesystem::path&) {}, "No such file"},
+        UnreadableCase{"Folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
+                       "it is a folder"},
+        // A FIFO must neither hang the reader nor pass as a file.
+        UnreadableCase{"Fifo",
+                       [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+                       "not a regular file"},
+        UnreadableCase{"TooLarge",
+                       [](const std::filesystem::path& p) {
+                         WriteBytes(p, Bytes(128, 0));
+                         std::filesystem::resize_file(p, kMaxFileBytes + 1);
+                       },
+                       "too large"}),
+    [](const ::testing::TestParamInfo<UnreadableCase>& info) { return info.param.name; });
+
+TEST(RecordFile, UnreadableForLackOfPermissionSaysSo) {
+  ScratchDir dir;
+  const auto path = dir / "IC3.dat";
+  WriteBytes(path, Bytes(128, 0));
+  std::filesystem::permissions(path, std::filesystem::perms::none);
+  // Root reads any file: the reader then runs in a child process as the user "nobody".
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    RecordFile file;
+    const Status status = RecordFile::Load(path, file);
+    const std::string message = status.ok ? "read" : status.message;
+    if (::write(pipeEnds[1], message.data(), message.size()) < 0) ::_exit(4);
+    ::_exit(0);
+  }
+  ::close(pipeEnds[1]);
+  std::string message;
+  char buffer[256];
+  for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) message.append(buffer, got);
+  ::close(pipeEnds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader could not run as nobody";
+  EXPECT_NE(message.find("IC3.dat"), std::string::npos) << message;
+  EXPECT_NE(message.find("Permission denied"), std::string::npos) << message;
+}
+
+// The names in a folder, to check that a save leaves no temporary file behind.
+std::vector<std::string> Names(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 TEST(RecordFile, SaveAndLoadRoundTrip) {
   ScratchDir dir;
   RecordFile written;
@@ -204,13 +289,44 @@ TEST(RecordFile, SaveAndLoadRoundTrip) {
   written.WriteDouble(3, 528.0);
   ASSERT_TRUE(written.Save(dir / "IC1.dat").ok);
   EXPECT_EQ(ReadBytes(dir / "IC1.dat"), written.Bytes());
-  EXPECT_FALSE(std::filesystem::exists(dir / "IC1.dat.tmp"));
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"IC1.dat"});
   RecordFile read;
   ASSERT_TRUE(RecordFile::Load(dir / "IC1.dat", read).ok);
   EXPECT_EQ(read.Bytes(), written.Bytes());
 }
 
-TEST(RecordFile, FailedSaveKeepsTheOldFile) {
+TEST(RecordFile, SaveKeepsThePermissionsOfTheFileItReplaces) {
+  ScratchDir dir;
+  const auto path = dir / "IC1.dat";
+  WriteBytes(path, Bytes(128, 0));
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_read);
+  RecordFile file;
+  file.WriteText(1, "EMPTY");
+  ASSERT_TRUE(file.Save(path).ok);
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read);
+}
+
+// A save that fails at any step reports it, names the file and the reason, leaves the old file as it
+// was and leaves no temporary file behind. Only a failure to flush the folder comes after the rename.
+struct SaveFaultCase {
+  const char* name;
+  SaveStep step;
+  int error;
+  const char* reason;
+  bool replaced;
+};
+
+class SaveFaultTest : public ::testing::TestWithParam<SaveFaultCase> {
+ protected:
+  void TearDown() override { SetSaveFaultForTesting(nullptr); }
+};
+
+TEST_P(SaveFaultTest, OldFileStaysWhole) {
+  const SaveFaultCase& c = GetParam();
   ScratchDir dir;
   const auto path = dir / "IC2.dat";
   RecordFile old;
@@ -218,15 +334,49 @@ TEST(RecordFile, FailedSaveKeepsTheOldFile) {
   ASSERT_TRUE(old.Save(path).ok);
   const Bytes before = ReadBytes(path);
 
-  // The temporary file cannot be created: a folder stands in its place. (Permissions would not stop
-  // a test run as root.)
-  std::filesystem::create_directory(dir / "IC2.dat.tmp");
+  SetSaveFaultForTesting([&](SaveStep step) { return step == c.step ? c.error : 0; });
   RecordFile replacement;
   replacement.WriteText(1, "EMPTY");
+  replacement.WriteDouble(300, 1.0);  // larger than the old file
   const Status status = replacement.Save(path);
+  SetSaveFaultForTesting(nullptr);
+
   EXPECT_FALSE(status.ok);
-  EXPECT_FALSE(status.message.empty());
-  EXPECT_EQ(ReadBytes(path), before);
+  EXPECT_NE(status.message.find("IC2.dat"), std::string::npos) << status.message;
+  EXPECT_NE(status.message.find(c.reason), std::string::npos) << status.message;
+  EXPECT_EQ(ReadBytes(path), c.replaced ? replacement.Bytes() : before);
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"IC2.dat"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RecordFile, SaveFaultTest,
+    ::testing::Values(SaveFaultCase{"CreateFails", SaveStep::kCreate, EACCES, "Permission denied", false},
+                      SaveFaultCase{"DiskFull", SaveStep::kWrite, ENOSPC, "No space left", false},
+                      SaveFaultCase{"FlushFails", SaveStep::kSync, EIO, "Input/output error", false},
+                      SaveFaultCase{"CloseFails", SaveStep::kClose, EDQUOT, "quota", false},
+                      SaveFaultCase{"RenameFails", SaveStep::kRename, EXDEV, "cross-device", false},
+                      SaveFaultCase{"FolderFlushFails", SaveStep::kSyncFolder, EIO, "Input/output error",
+                                    true}),
+    [](const ::testing::TestParamInfo<SaveFaultCase>& info) { return info.param.name; });
+
+TEST(RecordFile, SaveOnAFullDiskFailsAndKeepsTheOldFile) {
+  ScratchDir dir;
+  SmallDisk disk(dir, 64 * 1024);
+  if (!disk.Available()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  RecordFile old;
+  old.WriteText(1, "OLD");
+  old.WriteDouble(100, 2.0);  // 12.8 KB
+  ASSERT_TRUE(old.Save(disk / "IC2.dat").ok);
+  const Bytes before = ReadBytes(disk / "IC2.dat");
+  disk.LeaveFree(disk.BlockBytes());
+  RecordFile replacement;
+  replacement.WriteText(1, "NEW");
+  replacement.WriteDouble(200, 3.0);  // 25.6 KB: does not fit
+  const Status status = replacement.Save(disk / "IC2.dat");
+  EXPECT_FALSE(status.ok);
+  EXPECT_NE(status.message.find("No space left"), std::string::npos) << status.message;
+  EXPECT_EQ(ReadBytes(disk / "IC2.dat"), before);
+  EXPECT_EQ(Names(disk.path()), (std::vector<std::string>{"IC2.dat", "filler"}));
 }
 
 TEST(RecordFile, SaveOverAFolderFailsAndLeavesNoTemporaryFile) {
@@ -241,7 +391,20 @@ TEST(RecordFile, SaveOverAFolderFailsAndLeavesNoTemporaryFile) {
   EXPECT_NE(status.message.find("IC5.dat"), std::string::npos) << status.message;
   EXPECT_TRUE(std::filesystem::is_directory(path));
   EXPECT_EQ(ReadBytes(path / "keep"), (Bytes{1, 2, 3}));
-  EXPECT_FALSE(std::filesystem::exists(dir / "IC5.dat.tmp"));
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"IC5.dat"});
+}
+
+TEST(RecordFile, CheckSavableTriesTheFolderAndLeavesNoTrace) {
+  ScratchDir dir;
+  EXPECT_TRUE(RecordFile::CheckSavable(dir / "IC1.dat").ok);
+  EXPECT_TRUE(Names(dir.path()).empty());
+  const Status missingFolder = RecordFile::CheckSavable(dir / "none" / "IC1.dat");
+  EXPECT_FALSE(missingFolder.ok);
+  EXPECT_NE(missingFolder.message.find("No such file"), std::string::npos) << missingFolder.message;
+  std::filesystem::create_directory(dir / "IC2.dat");
+  const Status folder = RecordFile::CheckSavable(dir / "IC2.dat");
+  EXPECT_FALSE(folder.ok);
+  EXPECT_NE(folder.message.find("is a folder"), std::string::npos) << folder.message;
 }
 
 TEST(RecordFile, SaveIntoAMissingFolderFails) {
@@ -277,6 +440,53 @@ TEST(RecordFile, Windows1252Conversions) {
     const std::string byte(1, static_cast<char>(c));
     EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(byte)), byte) << "byte " << c;
   }
+}
+
+struct Utf8Case {
+  const char* name;
+  std::string bytes;
+  std::string valid;  // ValidUtf8(bytes)
+};
+
+class ValidUtf8Test : public ::testing::TestWithParam<Utf8Case> {};
+
+TEST_P(ValidUtf8Test, ReplacesWhatIsNotUtf8) {
+  EXPECT_EQ(ValidUtf8(GetParam().bytes), GetParam().valid);
+}
+
+const std::string kReplacement = "\xEF\xBF\xBD";
+
+INSTANTIATE_TEST_SUITE_P(
+    RecordFile, ValidUtf8Test,
+    ::testing::Values(Utf8Case{"Ascii", "RUN 100%", "RUN 100%"},
+                      Utf8Case{"TwoThreeAndFourBytes", "\xC3\x89\xE2\x82\xAC\xF0\x9F\x98\x80",
+                               "\xC3\x89\xE2\x82\xAC\xF0\x9F\x98\x80"},
+                      Utf8Case{"StrayByte",
+                               "A\xFF"
+                               "B",
+                               "A" + kReplacement + "B"},
+                      Utf8Case{"Windows1252Byte", "CAF\xC9", "CAF" + kReplacement},
+                      Utf8Case{"CutAtTheEnd", "A\xE2\x82", "A" + kReplacement},
+                      Utf8Case{"CutBeforeAnAsciiByte",
+                               "\xE2\x82"
+                               "B",
+                               kReplacement + "B"},
+                      Utf8Case{"LoneContinuationBytes", "\x80\x80", kReplacement + kReplacement},
+                      Utf8Case{"OverlongSlash", "\xC0\xAF", kReplacement + kReplacement},
+                      Utf8Case{"OverlongThreeBytes", "\xE0\x80\xAF",
+                               kReplacement + kReplacement + kReplacement},
+                      Utf8Case{"Surrogate", "\xED\xA0\x80", kReplacement + kReplacement + kReplacement},
+                      Utf8Case{"PastU10FFFF", "\xF4\x90\x80\x80",
+                               kReplacement + kReplacement + kReplacement + kReplacement},
+                      Utf8Case{"NulIsText", std::string("A\0B", 3), std::string("A\0B", 3)}),
+    [](const ::testing::TestParamInfo<Utf8Case>& info) { return info.param.name; });
+
+TEST(RecordFile, ExactWindows1252ConversionRefusesWhatItCannotStore) {
+  EXPECT_EQ(Utf8ToCp1252Exactly("CAF\xC3\x89 \xE2\x82\xAC"), std::optional<std::string>("CAF\xC9 \x80"));
+  EXPECT_EQ(Utf8ToCp1252Exactly(""), std::optional<std::string>(""));
+  EXPECT_FALSE(Utf8ToCp1252Exactly("\xCE\xA9").has_value());  // Omega
+  EXPECT_FALSE(Utf8ToCp1252Exactly("A\xFF").has_value());     // not UTF-8
+  EXPECT_FALSE(Utf8ToCp1252Exactly("\xC2\x81").has_value());  // U+0081 has no Windows-1252 byte
 }
 
 TEST(RecordFile, LongTextIsCutTo126Bytes) {

@@ -2,6 +2,11 @@
 // alarm records, exact round trips, corrupt slot files, and the slot description helpers.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cmath>
+#include <iterator>
+#include <random>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -103,6 +108,40 @@ PlantState DistinctState() {
   return s;
 }
 
+// Moves every value of `s` into its physical range, keeping values of different records apart where
+// the range is wide enough; a whole number stays whole.
+void FoldIntoPhysicalRanges(PlantState& s) {
+  s.ForEachField([](const char* name, auto& value) {
+    using T = std::decay_t<decltype(value)>;
+    const ValueRange* range = PhysicalRange(name);
+    if (range == nullptr) return;
+    auto fold = [range](double v, bool whole) {
+      if (range->Contains(v)) return v;
+      return range->min + std::fmod(std::fabs(v), range->max - range->min + (whole ? 1 : 0));
+    };
+    if constexpr (std::is_same_v<T, Int16>) {
+      value = static_cast<int>(fold(value, true));
+    } else if constexpr (std::is_same_v<T, double>) {
+      value = fold(value, false);
+    } else if constexpr (std::is_same_v<T, Number>) {
+      if (value.IsWhole()) {
+        value = static_cast<int>(fold(value, true));
+      } else {
+        value = fold(value, false);
+      }
+    } else if constexpr (std::is_same_v<T, RodInt16Array>) {
+      for (Int16& element : value) element = static_cast<int>(fold(element, true));
+    }
+  });
+}
+
+// DistinctState with every value inside its physical range, as a slot that loads holds it.
+PlantState DistinctStateInRange() {
+  PlantState s = DistinctState();
+  FoldIntoPhysicalRanges(s);
+  return s;
+}
+
 void ExpectSnapshotValuesEqual(const PlantState& a, const PlantState& b) {
   for (const auto& [record, member] : kRecords) {
     std::visit(
@@ -125,7 +164,7 @@ void ExpectSnapshotValuesEqual(const PlantState& a, const PlantState& b) {
 }
 
 TEST(Snapshot, WrittenAndReadBackRestoresEveryValueExactly) {
-  const PlantState original = DistinctState();
+  const PlantState original = DistinctStateInRange();
   RecordFile file;
   WriteSnapshot(original, file);
   EXPECT_EQ(file.RecordCount(), 281u + 3u);
@@ -237,7 +276,7 @@ TEST(Snapshot, SynchroscopeAngleIsInRecords41And95) {
 }
 
 TEST(Snapshot, RecordsBeyondTheAlarmLinesAreIgnored) {
-  PlantState s = DistinctState();
+  PlantState s = DistinctStateInRange();
   RecordFile file;
   WriteSnapshot(s, file);
   file.WriteText(290, "LINE OF AN OLDER SAVE");
@@ -259,7 +298,7 @@ class CorruptSnapshotTest : public ::testing::TestWithParam<CorruptSnapshotCase>
 
 TEST_P(CorruptSnapshotTest, GivesAClearErrorAndLeavesTheStateAlone) {
   RecordFile file;
-  WriteSnapshot(DistinctState(), file);
+  WriteSnapshot(DistinctStateInRange(), file);
   Bytes bytes = file.Bytes();
   GetParam().damage(bytes);
   PlantState s;
@@ -294,7 +333,54 @@ INSTANTIATE_TEST_SUITE_P(
                             [](Bytes& b) { PokeI16(b, RecordOffset(281), 30000); },
                             "record 285 is past the end"},
         CorruptSnapshotCase{"NegativeAlarmCount", [](Bytes& b) { PokeI16(b, RecordOffset(281), -1); },
-                            "negative count"}),
+                            "negative count"},
+        // Numbers that are not finite, or that no plant state can hold, name the record and the value.
+        CorruptSnapshotCase{"NaNPressure", [](Bytes& b) { PokeDouble(b, RecordOffset(67), std::nan("")); },
+                            "record 67 (RPVPressure) holds nan"},
+        CorruptSnapshotCase{"HugePressure", [](Bytes& b) { PokeDouble(b, RecordOffset(67), 1e308); },
+                            "record 67 (RPVPressure) holds 1e+308, outside the range -14.7 .. 10000"},
+        CorruptSnapshotCase{"InfiniteReactivity", [](Bytes& b) { PokeDouble(b, RecordOffset(76), HUGE_VAL); },
+                            "record 76 (Reactivity) holds inf, which is not a finite number"},
+        CorruptSnapshotCase{"InfiniteSpareDouble",
+                            [](Bytes& b) { PokeDouble(b, RecordOffset(36), -HUGE_VAL); },
+                            "record 36 (SpareDouble36) holds -inf"},
+        CorruptSnapshotCase{"TaggedNaNPower",
+                            [](Bytes& b) {
+                              PokeU16(b, RecordOffset(65), 5);
+                              PokeDouble(b, RecordOffset(65) + 2, std::nan(""));
+                            },
+                            "record 65 (ReactorPower) holds nan"},
+        CorruptSnapshotCase{"TaggedFloatInfinity",
+                            [](Bytes& b) {
+                              PokeU16(b, RecordOffset(2), 4);
+                              PokeFloat(b, RecordOffset(2) + 2, HUGE_VALF);
+                            },
+                            "record 2 (APRMPower) holds inf"},
+        CorruptSnapshotCase{"Tagged32BitCoreFlow",
+                            [](Bytes& b) {
+                              PokeU16(b, RecordOffset(14), 3);
+                              PokeI32(b, RecordOffset(14) + 2, 100000);
+                            },
+                            "record 14 (CoreFlow) holds 100000, outside the range 0 .. 200"},
+        CorruptSnapshotCase{"NegativeTemperatureBelowAbsoluteZero",
+                            [](Bytes& b) { PokeDouble(b, RecordOffset(94), -500); },
+                            "record 94 (RPVTemperature) holds -500"},
+        CorruptSnapshotCase{"RodPastFullOut", [](Bytes& b) { PokeI16(b, RecordOffset(95 + 7), 49); },
+                            "record 102 (RodPosition) holds 49, outside the range 0 .. 48"},
+        CorruptSnapshotCase{"NegativeRodPosition", [](Bytes& b) { PokeI16(b, RecordOffset(280), -1); },
+                            "record 280 (RodPosition) holds -1"},
+        CorruptSnapshotCase{"SelectedRodPastTheCore", [](Bytes& b) { PokeI16(b, RecordOffset(78), 186); },
+                            "record 78 (SelectedRod) holds 186"},
+        CorruptSnapshotCase{"RodGroup41", [](Bytes& b) { PokeI16(b, RecordOffset(34), 41); },
+                            "record 34 (RodGroup) holds 41"},
+        CorruptSnapshotCase{"IRMRange11", [](Bytes& b) { PokeI16(b, RecordOffset(70), 11); },
+                            "record 70 (IRMRange) holds 11"},
+        CorruptSnapshotCase{"FlagTwo", [](Bytes& b) { PokeI16(b, RecordOffset(84), 2); },
+                            "record 84 (ScramActive) holds 2, outside the range -1 .. 1"},
+        CorruptSnapshotCase{"NegativeTickCount", [](Bytes& b) { PokeI16(b, RecordOffset(17), -5); },
+                            "record 17 (TickCount) holds -5"},
+        CorruptSnapshotCase{"ThreeFeedPumps", [](Bytes& b) { PokeI16(b, RecordOffset(29), 3); },
+                            "record 29 (FeedPumpsRunning) holds 3"}),
     [](const ::testing::TestParamInfo<CorruptSnapshotCase>& info) { return info.param.name; });
 
 class SnapshotSlotTest : public ::testing::Test {
@@ -306,7 +392,7 @@ class SnapshotSlotTest : public ::testing::Test {
 TEST_F(SnapshotSlotTest, SaveWritesEmptyDescriptionIntoTheFreeSlot) {
   TestSim t;
   t.sim.dataDir = data;
-  t.s() = DistinctState();
+  t.s() = DistinctStateInRange();
   t.s().FreeICSlot = 4;
   ASSERT_TRUE(SaveCustomIC(t.sim).ok);
   EXPECT_EQ(t.s().ICFilePath, (data / "IC4.dat").string());
@@ -332,7 +418,7 @@ TEST_F(SnapshotSlotTest, SaveWithoutAFreeSlotWritesNothing) {
 TEST_F(SnapshotSlotTest, LoadReadsTheChosenSlotOrReportsWhy) {
   TestSim writer;
   writer.sim.dataDir = data;
-  writer.s() = DistinctState();
+  writer.s() = DistinctStateInRange();
   writer.s().FreeICSlot = 2;
   ASSERT_TRUE(SaveCustomIC(writer.sim).ok);
 
@@ -386,6 +472,197 @@ TEST_F(SnapshotSlotTest, MissingOrEmptySlotFileReadsEmpty) {
   // A description written to a missing file creates it.
   ASSERT_TRUE(WriteSlotDescription(data, 8, "EMPTY").ok);
   EXPECT_EQ(ReadBytes(data / "IC8.dat"), ReadBytes(data / "IC1.dat"));
+}
+
+// ---- Physical ranges ----
+
+// The name of the value that `member` points to.
+std::string FieldName(Member member) {
+  PlantState s;
+  const void* address = std::visit([&](auto m) -> const void* { return &(s.*m); }, member);
+  std::string name;
+  s.ForEachField([&](const char* field, const auto& value) {
+    if (static_cast<const void*>(&value) == address) name = field;
+  });
+  return name;
+}
+
+TEST(SnapshotRanges, EveryStoredNumberHasAPhysicalRange) {
+  for (const auto& [record, member] : kRecords) {
+    if (std::holds_alternative<std::string PlantState::*>(member)) continue;
+    const std::string name = FieldName(member);
+    ASSERT_FALSE(name.empty()) << "record " << record;
+    EXPECT_NE(PhysicalRange(name), nullptr) << "record " << record << " (" << name << ") has no range";
+  }
+  EXPECT_NE(PhysicalRange("RodPosition"), nullptr);
+  EXPECT_NE(PhysicalRange("AlarmLineCount"), nullptr);
+}
+
+TEST(SnapshotRanges, EveryRangeNamesANumberOfTheRecordOnce) {
+  std::set<std::string> numbers;
+  PlantState s;
+  s.ForEachField([&](const char* name, const auto& value) {
+    using T = std::decay_t<decltype(value)>;
+    if constexpr (std::is_same_v<T, Int16> || std::is_same_v<T, double> || std::is_same_v<T, Number> ||
+                  std::is_same_v<T, RodInt16Array>) {
+      numbers.insert(name);
+    }
+  });
+  std::set<std::string> seen;
+  for (const NamedValueRange& entry : kPhysicalRanges) {
+    const std::string name(entry.name);
+    EXPECT_TRUE(numbers.count(name)) << name << " is not a number of the state record";
+    EXPECT_TRUE(seen.insert(name).second) << name << " has two ranges";
+    EXPECT_LT(entry.range.min, entry.range.max) << name;
+  }
+}
+
+// Saves of real plant states always load: every built-in initial condition, and states sampled from
+// long runs of random panel actions (scrams, accidents, the turbine loops), also during objectives.
+struct SavedStateCase {
+  const char* name;
+  int ic;
+  int objective;
+};
+
+class SavedStateTest : public ::testing::TestWithParam<SavedStateCase> {};
+
+TEST_P(SavedStateTest, EverySavedStateLoads) {
+  const SavedStateCase& c = GetParam();
+  constexpr long kTicks = 40000;
+  constexpr long kEvery = 37;  // ticks between two saves
+  static const char* const kControls[] = {"cmdRodOut",
+                                          "cmdRodIn",
+                                          "cmdSRMWithdraw",
+                                          "cmdSRMInsert",
+                                          "cmdIRMRaise",
+                                          "cmdIRMLower",
+                                          "cmdRecircSpeedInc",
+                                          "cmdRecircSpeedDec",
+                                          "cmdLevelSetRaise",
+                                          "cmdLevelSetLower",
+                                          "cmdStartFP",
+                                          "cmdStopFP",
+                                          "cmdRun",
+                                          "cmdStartup",
+                                          "cmdMSIVOpen",
+                                          "cmdMSIVClose",
+                                          "cmdRateFast",
+                                          "cmdRateSlow",
+                                          "cmdTermSpeed900",
+                                          "cmdTermSpeed1800",
+                                          "cmdBreakerClose",
+                                          "cmdBreakerOpen",
+                                          "cmdLoadRaise",
+                                          "cmdLoadLower",
+                                          "cmdManualScram",
+                                          "cmdECCS",
+                                          "frmECCS.cmdSmallBreak",
+                                          "frmECCS.cmdSORV",
+                                          "frmECCS.cmdDBA"};
+  TestSim t;
+  std::mt19937 random(static_cast<unsigned>(7000 + 10 * c.ic + c.objective));
+  std::string failure;
+  long saves = 0;
+  auto check = [&] {
+    if (!failure.empty()) return;
+    PlantState saved = t.s();
+    const Control& alarms = t.sim.view["frmPanel.lstAlarmDisplay"];
+    saved.AlarmLineCount = static_cast<int>(alarms.items.size());
+    saved.SavedAlarmLines = alarms.items;
+    RecordFile file;
+    WriteSnapshot(saved, file);
+    PlantState loaded;
+    const Status status = ReadSnapshot(file, loaded);
+    ++saves;
+    if (!status.ok) failure = "tick " + std::to_string(t.sim.ticksCompleted) + ": " + status.message;
+  };
+  t.sim.onTickCompleted = [&] {
+    if (t.sim.ticksCompleted % kEvery == 0) check();
+  };
+  long long scramTick = -1;
+  while (t.sim.ticksCompleted < kTicks && failure.empty()) {
+    if (!t.sim.scheduler.HasActivities()) {
+      scramTick = -1;
+      t.s().ObjectiveNumber = c.objective;
+      t.s().CarriedScore = 100;
+      t.Start(c.ic);
+      check();  // the initial condition itself
+    }
+    if (scramTick < 0 && t.s().ScramActive == 1) scramTick = t.sim.ticksCompleted;
+    const int roll = static_cast<int>(random() % 100);
+    if (scramTick >= 0 && t.sim.ticksCompleted - scramTick > 900) {
+      t.Click("cmdExitSim");
+    } else if (roll < 12) {
+      std::string control = kControls[random() % std::size(kControls)];
+      if (control.find('.') == std::string::npos) control = "frmPanel." + control;
+      if (Actions().Find(control) != nullptr) {
+        if (roll < 4) {
+          t.Press(control);
+        } else if (roll < 8) {
+          t.Release(control);
+        } else {
+          t.Click(control);
+        }
+      }
+    } else if (roll < 14) {
+      const std::string button = Indexed("frmRodSelect.Command1", static_cast<int>(random() % 185));
+      if (Actions().Find(button) != nullptr) t.Click(button);
+    }
+    if (!t.Step() && t.sim.scheduler.HasActivities()) FAIL() << "the run waits for nothing";
+  }
+  EXPECT_EQ(failure, "");
+  EXPECT_GT(saves, kTicks / kEvery / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Snapshot, SavedStateTest,
+    ::testing::Values(SavedStateCase{"IC1", 1, 0}, SavedStateCase{"IC2", 2, 0}, SavedStateCase{"IC3", 3, 0},
+                      SavedStateCase{"IC4", 4, 0}, SavedStateCase{"IC5", 5, 0}, SavedStateCase{"IC6", 6, 0},
+                      SavedStateCase{"Objective1", 1, 1}, SavedStateCase{"Objective3", 3, 3},
+                      SavedStateCase{"Objective5", 5, 5}),
+    [](const ::testing::TestParamInfo<SavedStateCase>& info) { return info.param.name; });
+
+// ---- A whole slot in one save ----
+
+TEST_F(SnapshotSlotTest, SnapshotAndDescriptionAreOneSave) {
+  const PlantState s = DistinctStateInRange();
+  int saves = 0;
+  SetSaveFaultForTesting([&](SaveStep step) {
+    if (step == SaveStep::kCreate) ++saves;
+    return 0;
+  });
+  const Status status = SaveSnapshotToSlot(s, data, 5, "PLANT AT 40  (1/2/2024)");
+  SetSaveFaultForTesting(nullptr);
+  ASSERT_TRUE(status.ok) << status.message;
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(ReadSlotDescription(data, 5), "PLANT AT 40  (1/2/2024)");
+  RecordFile file;
+  ASSERT_TRUE(RecordFile::Load(data / "IC5.dat", file).ok);
+  PlantState restored;
+  ASSERT_TRUE(ReadSnapshot(file, restored).ok);
+  PlantState expected = s;
+  expected.ICDescription = "PLANT AT 40  (1/2/2024)";
+  ExpectSnapshotValuesEqual(expected, restored);
+  EXPECT_FALSE(SaveSnapshotToSlot(s, data, 0, "X").ok);
+  EXPECT_FALSE(SaveSnapshotToSlot(s, data, 11, "X").ok);
+}
+
+TEST_F(SnapshotSlotTest, FailedSaveKeepsTheOldSlotWhole) {
+  PlantState old = DistinctStateInRange();
+  ASSERT_TRUE(SaveSnapshotToSlot(old, data, 5, "OLD SNAPSHOT").ok);
+  const Bytes before = ReadBytes(data / "IC5.dat");
+  for (SaveStep failing :
+       {SaveStep::kCreate, SaveStep::kWrite, SaveStep::kSync, SaveStep::kClose, SaveStep::kRename}) {
+    SetSaveFaultForTesting([&](SaveStep step) { return step == failing ? ENOSPC : 0; });
+    PlantState next = old;
+    next.RodPosition[1] = 48;
+    const Status status = SaveSnapshotToSlot(next, data, 5, "NEW SNAPSHOT");
+    SetSaveFaultForTesting(nullptr);
+    EXPECT_FALSE(status.ok) << static_cast<int>(failing);
+    EXPECT_EQ(ReadBytes(data / "IC5.dat"), before) << static_cast<int>(failing);
+    EXPECT_EQ(ReadSlotDescription(data, 5), "OLD SNAPSHOT");
+  }
 }
 
 }  // namespace

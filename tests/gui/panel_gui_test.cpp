@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "cli/script_player.h"
 #include "core/actions.h"
 #include "core/window_layout.h"
 #include "ui/annunciator.h"
@@ -171,6 +172,21 @@ class PanelGuiTest : public QObject {
     QTest::mouseClick(WidgetOf(c, "frmRodPattern", "cmdDone"), Qt::LeftButton);
     QVERIFY(!report->isVisible());
     QVERIFY(c.window("frmRodSelect")->isVisible());
+  }
+
+  // A script plays in the live window exactly as in oxa-sim: the same actions at the same ticks.
+  void scriptPlaysInTheWindow() {
+    std::vector<oxa::ScriptAction> script;
+    QVERIFY(oxa::ParseScriptText("3 select 02-35\n6 click cmdManualScram\n", script).ok);
+    Controller c(VirtualOptions());
+    c.PlayScript(script);
+    c.StartRun(1);
+    c.RunVirtual(5);
+    QCOMPARE(static_cast<int>(c.sim().state.SelectedRod), 71);
+    QCOMPARE(IndicatorText(c, "lblSelected"), QStringLiteral("02-35"));
+    QCOMPARE(static_cast<int>(c.sim().state.ScramActive), 0);
+    c.RunVirtual(8);
+    QCOMPARE(static_cast<int>(c.sim().state.ScramActive), 1);
   }
 
   // The ECCS window opens from the panel and its accident button starts the accident.

@@ -1,0 +1,230 @@
+#include "cli/script_player.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <istream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+#include "core/actions.h"
+
+namespace oxa {
+
+namespace {
+
+const char* const kVerbs[] = {"click", "press", "release", "right", "select", "type", "post"};
+
+bool KnownVerb(const std::string& verb) {
+  for (const char* v : kVerbs) {
+    if (verb == v) return true;
+  }
+  return false;
+}
+
+std::string Qualify(const std::string& target) {
+  return target.find('.') == std::string::npos ? "frmPanel." + target : target;
+}
+
+bool KnownControl(const std::string& name) {
+  static const ViewState kDesign;
+  return Actions().Find(name) != nullptr || kDesign.IsDeclared(name);
+}
+
+constexpr std::size_t kMaxScriptBytes = 64u << 20;  // a million lines and more
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Splits `text` into lines ended by LF, CR LF or CR.
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n' && text[i] != '\r') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+// Parses <when>: N or N+S. False when it is neither.
+bool ParseWhen(const std::string& when, ScriptAction& action, std::string& problem) {
+  try {
+    std::size_t used = 0;
+    action.tick = std::stol(when, &used);
+    if (action.tick < 0) return false;
+    if (used == when.size()) return true;
+    if (when[used] != '+') return false;
+    const std::string rest = when.substr(used + 1);
+    if (rest.empty() || !(std::isdigit(static_cast<unsigned char>(rest[0])) || rest[0] == '.')) return false;
+    std::size_t usedDelay = 0;
+    const double delay = std::stod(rest, &usedDelay);
+    if (usedDelay != rest.size() || !std::isfinite(delay) || delay < 0) return false;
+    if (delay > kMaxScriptDelaySeconds) {
+      problem = "waits more than " + std::to_string(static_cast<long>(kMaxScriptDelaySeconds)) +
+                " seconds after its tick";
+      return false;
+    }
+    action.delaySeconds = delay;
+    return true;
+  } catch (const std::exception&) {
+    return false;  // no number, or one out of range
+  }
+}
+
+}  // namespace
+
+int RodOfIdentifier(const std::string& id) {
+  if (id.size() != 5 || id[2] != '-') return 0;
+  for (int i : {0, 1, 3, 4}) {
+    if (id[static_cast<std::size_t>(i)] < '0' || id[static_cast<std::size_t>(i)] > '9') return 0;
+  }
+  const int column = std::stoi(id.substr(0, 2));
+  const int row = std::stoi(id.substr(3, 2));
+  // Rows run 59..03 in steps of 4 from rod 1; see the core map.
+  static const int kFirstRod[15] = {1, 8, 17, 28, 41, 56, 71, 86, 101, 116, 131, 146, 159, 170, 179};
+  static const int kRods[15] = {7, 9, 11, 13, 15, 15, 15, 15, 15, 15, 15, 13, 11, 9, 7};
+  if ((59 - row) % 4 != 0 || row < 3 || row > 59) return 0;
+  const int r = (59 - row) / 4;
+  const int firstColumn = 30 - 2 * (kRods[r] - 1);
+  if ((column - firstColumn) % 4 != 0 || column < firstColumn) return 0;
+  const int k = (column - firstColumn) / 4;
+  if (k >= kRods[r]) return 0;
+  return kFirstRod[r] + k;
+}
+
+Status ParseScriptText(std::string_view text, std::vector<ScriptAction>& out) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  int number = 0;
+  for (std::string_view raw : Lines(text)) {
+    ++number;
+    std::string line = ValidUtf8(raw);
+    if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::string when;
+    if (!(words >> when)) continue;
+    const std::string where = "script line " + std::to_string(number) + ": ";
+    ScriptAction action;
+    action.line = number;
+    std::string problem;
+    if (!ParseWhen(when, action, problem)) {
+      if (!problem.empty()) return Status::Error(where + "'" + when + "' " + problem);
+      return Status::Error(where + "'" + when + "' is not a tick (N or N+seconds)");
+    }
+    if (!(words >> action.verb) || !KnownVerb(action.verb)) {
+      return Status::Error(where + "unknown verb '" + action.verb + "'");
+    }
+    std::string target;
+    if (!(words >> target)) return Status::Error(where + "'" + action.verb + "' needs a target");
+    std::string rest;
+    std::getline(words >> std::ws, rest);
+    if (action.verb == "type") {
+      action.text = rest;
+    } else if (!rest.empty()) {
+      return Status::Error(where + "unexpected '" + rest + "' after the target of '" + action.verb + "'");
+    }
+    if (action.verb == "post") {
+      action.target = target;
+    } else if (action.verb == "select") {
+      if (RodOfIdentifier(target) == 0) {
+        return Status::Error(where + "'" + target + "' is not a rod identifier");
+      }
+      action.target = target;
+    } else {
+      action.target = Qualify(target);
+      if (!KnownControl(action.target)) return Status::Error(where + "unknown control '" + target + "'");
+    }
+    out.push_back(std::move(action));
+  }
+  return Status::Ok();
+}
+
+Status ParseScript(std::istream& in, std::vector<ScriptAction>& out) {
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return Status::Error("cannot read the script");
+  return ParseScriptText(text, out);
+}
+
+Status ParseScriptFile(const std::filesystem::path& path, std::vector<ScriptAction>& out) {
+  std::vector<std::uint8_t> bytes;
+  std::string reason;
+  if (!ReadWholeFile(path, kMaxScriptBytes, bytes, reason)) {
+    return Status::Error("cannot read script " + path.string() + ": " + reason);
+  }
+  return ParseScriptText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), out);
+}
+
+void DispatchScriptAction(Sim& sim, const ScriptAction& action) {
+  sim.scheduler.Post([&sim, action] {
+    if (action.verb == "post") {
+      PostCommand(sim, action.target);  // like a button: a posted "End" stays
+      return;
+    }
+    std::string control = action.target;
+    if (action.verb == "select") {
+      // As the trainee does it: ROD SELECT on the panel opens the window, then the rod's button.
+      if (!sim.view["frmRodSelect"].visible) {
+        const ControlActions* open = Actions().Find("frmPanel.cmdSelect");
+        if (open != nullptr && open->click && AcceptsInput(sim, "frmPanel.cmdSelect")) open->click(sim);
+      }
+      control = Indexed("frmRodSelect.Command1", RodOfIdentifier(action.target) - 1);
+    }
+    const ControlActions* handlers = Actions().Find(control);
+    // A control without handlers, or a hidden or disabled one, ignores the mouse.
+    if (handlers == nullptr || !AcceptsInput(sim, control)) return;
+    if (action.verb == "click" || action.verb == "select") {
+      if (handlers->click) handlers->click(sim);
+    } else if (action.verb == "press") {
+      if (handlers->mouseDown) handlers->mouseDown(sim, MouseButton::Left);
+    } else if (action.verb == "right") {
+      if (handlers->mouseDown) handlers->mouseDown(sim, MouseButton::Right);
+    } else if (action.verb == "release") {
+      if (handlers->mouseUp) handlers->mouseUp(sim);
+      if (handlers->click) handlers->click(sim);
+    } else if (action.verb == "type") {
+      if (handlers->change) handlers->change(sim, action.text);
+    }
+  });
+}
+
+ScriptPlayer::ScriptPlayer(Sim& sim, std::vector<ScriptAction> actions)
+    : sim_(sim), actions_(std::move(actions)) {
+  byTick_.resize(actions_.size());
+  for (std::size_t i = 0; i < byTick_.size(); ++i) byTick_[i] = i;
+  std::stable_sort(byTick_.begin(), byTick_.end(),
+                   [&](std::size_t a, std::size_t b) { return actions_[a].tick < actions_[b].tick; });
+}
+
+void ScriptPlayer::OnTick(long tick) {
+  const double now = sim_.scheduler.Now();
+  for (; nextByTick_ < byTick_.size() && actions_[byTick_[nextByTick_]].tick <= tick; ++nextByTick_) {
+    const std::size_t index = byTick_[nextByTick_];
+    const ScriptAction& action = actions_[index];
+    if (action.delaySeconds) {
+      armed_.push({now + *action.delaySeconds, index});
+    } else {
+      DispatchScriptAction(sim_, action);
+    }
+  }
+}
+
+std::optional<double> ScriptPlayer::NextDue() const {
+  if (armed_.empty()) return std::nullopt;
+  return armed_.top().due;
+}
+
+void ScriptPlayer::DispatchDue(double now) {
+  while (!armed_.empty() && armed_.top().due <= now) {
+    const std::size_t index = armed_.top().index;
+    armed_.pop();
+    DispatchScriptAction(sim_, actions_[index]);
+  }
+}
+
+bool ScriptPlayer::Done() const {
+  return nextByTick_ == byTick_.size() && armed_.empty();
+}
+
+}  // namespace oxa

@@ -1,0 +1,94 @@
+// Scripts of user actions and their playback, shared by the headless runner (virtual clock) and the GUI
+// (real clock). Qt-free.
+//
+// Script: UTF-8 text (a leading byte-order mark is skipped; bytes that are not UTF-8 read as U+FFFD),
+// lines ended by LF, CR LF or CR, one action a line, '#' starts a comment:
+//   <when> <verb> <target> [text]
+// <when> is N (in the user-interface turn after tick N completes; 0 = after the start of the run) or
+// N+S (S simulated seconds after tick N completed, 0 <= S <= kMaxScriptDelaySeconds, which reaches into
+// the turbine loops, where no tick runs). Verbs: click, press (left button down), release (button up and
+// the Click that follows), right (right button down), select (ROD SELECT when the rod selection window
+// is not open, then the rod button of a rod identifier, "select 02-19"), type (the rest of the line into
+// a text box), post (a raw command word). A target without a window is a control of frmPanel. Only
+// `type` takes words after its target.
+//
+// Playback: ScriptPlayer indexes the actions by tick once, so a run costs in proportion to the script's
+// length, not to its length times the number of ticks.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <queue>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/record_file.h"
+#include "core/sim.h"
+
+namespace oxa {
+
+// The longest delay S of an N+S action, in simulated seconds (one day): longer ones are typing errors.
+inline constexpr double kMaxScriptDelaySeconds = 86400.0;
+
+struct ScriptAction {
+  long tick = 0;
+  std::optional<double> delaySeconds;  // N+S form
+  std::string verb;
+  std::string target;  // qualified control name, or the rod identifier for select, or the word for post
+  std::string text;
+  int line = 0;
+};
+
+// Parses a script; an unknown verb, an unknown control, words after a target (except for `type`) or a
+// malformed line give an error naming the line.
+Status ParseScript(std::istream& in, std::vector<ScriptAction>& out);
+Status ParseScriptText(std::string_view text, std::vector<ScriptAction>& out);
+Status ParseScriptFile(const std::filesystem::path& path, std::vector<ScriptAction>& out);
+
+// Rod number 1..185 of an identifier such as "02-19", 0 if it names no rod.
+int RodOfIdentifier(const std::string& id);
+
+// Posts one script action to sim.scheduler exactly as a person's input would arrive: a hidden or
+// disabled control (AcceptsInput) ignores it, select opens ROD SELECT first when the rod selection
+// window is not open, release is the mouse-up and then the Click, post is a command word as a button
+// posts it.
+void DispatchScriptAction(Sim& sim, const ScriptAction& action);
+
+// Plays a script into a simulator. The owner tells it when ticks complete and when time has passed; it
+// posts each action at its moment through DispatchScriptAction.
+class ScriptPlayer {
+ public:
+  ScriptPlayer(Sim& sim, std::vector<ScriptAction> actions);  // actions in file order
+
+  // Call after the start of the run with 0 and after each completed tick with its number: posts the
+  // untimed actions of that tick in file order and arms its N+S actions at clock.Now() + S. Actions of
+  // an earlier tick that were not reached yet (OnTick skipped it) are handled now.
+  void OnTick(long tick);
+  // Earliest armed N+S action's due time (simulated seconds), if any.
+  std::optional<double> NextDue() const;
+  // Posts armed actions whose due time is <= now, in due order then file order.
+  void DispatchDue(double now);
+  // Nothing left to post.
+  bool Done() const;
+
+ private:
+  struct Armed {
+    double due;
+    std::size_t index;  // into actions_, which is file order
+    // Priority-queue order: the earliest due time first, then file order.
+    bool operator<(const Armed& other) const {
+      return due != other.due ? due > other.due : index > other.index;
+    }
+  };
+
+  Sim& sim_;
+  std::vector<ScriptAction> actions_;
+  std::vector<std::size_t> byTick_;  // indices into actions_ by tick, file order within a tick
+  std::size_t nextByTick_ = 0;
+  std::priority_queue<Armed> armed_;
+};
+
+}  // namespace oxa
