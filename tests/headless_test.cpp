@@ -320,7 +320,14 @@ INSTANTIATE_TEST_SUITE_P(
 // A simulator on a virtual clock with the panel on screen; events run when RunReady is called.
 class ScriptPlayerTest : public ::testing::Test {
  protected:
-  ScriptPlayerTest() { sim.view["frmPanel"].visible = true; }
+  ScriptPlayerTest() {
+    sim.view["frmPanel"].visible = true;
+    // Help requests reach the host only when the help file exists.
+    std::ofstream(data / "OXA HTML.qch") << "help";
+    sim.dataDir = data.path();
+  }
+
+  ScratchDir data;
 
   std::vector<ScriptAction> Script(const std::string& text) {
     std::vector<ScriptAction> actions;
