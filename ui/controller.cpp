@@ -2,9 +2,9 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -73,7 +73,8 @@ Controller::Controller(Options options) : options_(std::move(options)) {
   sim_->dataDir = options_.dataDir;
   sim_->programDir = options_.programDir;
   annunciator_ = std::make_unique<Annunciator>();
-  // Settings of the user's: the alarm tone muted or not, the speed, the maker's web address.
+  // Settings of the user's: the alarm tone muted or not, the maker's web address. The speed is not
+  // remembered: every start is at 1x, so that nobody finds the plant racing without knowing why.
   QSettings settings;
   annunciator_->SetMuted(settings.value(QStringLiteral("sound/muted"), false).toBool());
   annunciator_->SetSilent(!options_.sound);
@@ -100,6 +101,7 @@ Controller::~Controller() {
     }
   }
   sim_->scheduler.Clear();
+  help_.reset();  // before the panel, whose child window it is
   windows_.clear();
 }
 
@@ -356,7 +358,6 @@ void Controller::SetFrozen(bool frozen) {
 void Controller::SetSpeed(double factor) {
   if (realClock_ == nullptr || timeLocked()) return;
   realClock_->SetSpeed(factor);
-  QSettings().setValue(QStringLiteral("time/speed"), realClock_->Speed());
   UpdateTimeControls();
   ArmTimer();
 }
@@ -429,6 +430,8 @@ void Controller::MessageBox(std::string_view text, Signal& closed) {
 void Controller::ShowHelpTopic(std::string_view topic, std::string_view helpWindow) {
   if (!help_) {
     help_ = std::make_unique<HelpViewer>(HelpFilePath(*sim_), options_.cacheDir / "help");
+    // The panel owns the help window, so that it stays above the panel.
+    if (MirrorWindow* panel = window("frmPanel")) help_->setParent(panel, help_->windowFlags() | Qt::Window);
   }
   help_->ShowTopic(FromUtf8(topic), FromUtf8(helpWindow), screen());
 }
