@@ -54,8 +54,9 @@ int main(int argc, char** argv) {
   parser.setApplicationDescription(QStringLiteral("OXA, a BWR nuclear plant training simulator"));
   parser.addHelpOption();
   parser.addVersionOption();
-  const QCommandLineOption icOption(QStringLiteral("ic"), QStringLiteral("Start initial condition N (1..7)."),
-                                    QStringLiteral("N"), QStringLiteral("1"));
+  const QCommandLineOption icOption(
+      QStringLiteral("ic"), QStringLiteral("Start initial condition N (1..7) directly, without the menus."),
+      QStringLiteral("N"), QStringLiteral("1"));
   const QCommandLineOption slotOption(
       QStringLiteral("slot"), QStringLiteral("Custom IC slot K (1..10) for --ic 7."), QStringLiteral("K"));
   const QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("The data folder."),
@@ -116,9 +117,13 @@ int main(int argc, char** argv) {
     controller.SetSpeed(speed);
   }
   if (!script.empty()) controller.PlayScript(std::move(script));
-  controller.StartRun(ic, [slot](oxa::PlantState& s) {
-    if (slot != 0) s.CustomICSlot = slot;
-  });
+  if (parser.isSet(icOption)) {
+    controller.StartRun(ic, [slot](oxa::PlantState& s) {
+      if (slot != 0) s.CustomICSlot = slot;
+    });
+  } else {
+    controller.StartProgram();
+  }
 
   if (!screenshot) return app.exec();
 

@@ -53,5 +53,6 @@ void RegisterRodSelectActions(ActionRegistry& registry);
 void RegisterTurbineActions(ActionRegistry& registry);
 void RegisterECCSActions(ActionRegistry& registry);
 void RegisterPanelMenuActions(ActionRegistry& registry);
+void RegisterMenuActions(ActionRegistry& registry);
 
 }  // namespace oxa

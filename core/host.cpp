@@ -35,4 +35,8 @@ bool RecordingHost::ShellOpen(std::string_view target) {
   return shellOpens;
 }
 
+void RecordingHost::EndProgram() {
+  log.emplace_back("end program");
+}
+
 }  // namespace oxa

@@ -30,6 +30,8 @@ class Host {
   // Hands a file path or web address to the desktop to open, as the shell's "open" verb does. False when
   // nothing could open it (no program for the file type, no browser, a missing file).
   virtual bool ShellOpen(std::string_view target) = 0;
+  // The program ends (EXIT OXA).
+  virtual void EndProgram() = 0;
 };
 
 // Records every effect as a line of text ("beep", "show frmPanel", ...). Message boxes are dismissed at
@@ -45,6 +47,7 @@ class RecordingHost final : public Host {
   void ShowHelpTopic(std::string_view topic, std::string_view helpWindow) override;
   void CloseHelp() override;
   bool ShellOpen(std::string_view target) override;
+  void EndProgram() override;
 
   bool shellOpens = false;
   int beeps = 0;

@@ -95,6 +95,7 @@ ActionRegistry::ActionRegistry() {
   RegisterTurbineActions(*this);
   RegisterECCSActions(*this);
   RegisterPanelMenuActions(*this);
+  RegisterMenuActions(*this);
 }
 
 bool AcceptsInput(Sim& sim, std::string_view control) {

@@ -32,8 +32,18 @@ class Sim {
   std::filesystem::path dataDir = "Data";
   // Folder of the printable documents (the program's folder).
   std::filesystem::path programDir = ".";
-  // The maker's web site address, a setting: the caption of the panel's web site menu item.
+  // Settings: the maker's web site address (the caption of the panel's web site menu item), the title
+  // screen's two title lines, and the About box's legal notice and contact lines.
   std::string webAddress = "https://oxa-simulator.example.org/";
+  std::string titleText = "OXA";
+  std::string subtitleText = "BOILING WATER REACTOR\nPLANT SIMULATOR";
+  std::string legalNotice =
+      "Copyright (C) 2026 the OXA developers. For training only: not for the operation of a real plant.";
+  std::string contactLines = "OXA training simulator. Questions and reports: see the web site above.";
+  // The welcome screen preference last read from or written to First.dat.
+  std::string WelcomePreference;
+  // Set when the snapshot description window closes; the save holds the run until then.
+  Signal snapWindowClosed;
 
   // Hooks for the headless runner and tests.
   std::function<void()> onTickCompleted;         // after every completed tick of the driver

@@ -44,6 +44,9 @@ Control Designed(const Declaration& d) {
     case ControlKind::TextBox:
       c.backColor = kWhite;
       break;
+    case ControlKind::CheckBox:
+    case ControlKind::Image:
+      break;
   }
   if (d.foreColor != 0xFFFFFFFFu) c.foreColor = d.foreColor;
   if (d.backColor != 0xFFFFFFFFu) c.backColor = d.backColor;
@@ -76,6 +79,7 @@ class Registry {
       layout.parent = d.parent;
       layout.fontPoints = d.fontPoints;
       layout.align = d.align;
+      layout.bold = d.bold;
       layout.defaultButton = d.defaultButton;
       layout.cancelButton = d.cancelButton;
       layouts_.push_back(std::move(layout));

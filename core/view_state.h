@@ -50,6 +50,8 @@ enum class ControlKind : std::uint8_t {
   List,       // list box
   TextBox,    // single-line text entry
   Menu,       // menu item of the window's menu bar
+  CheckBox,   // a box with its caption beside it; Control::checked
+  Image,      // a picture that the view draws; the caption names it ("reactor", "plant")
 };
 
 struct Control {
@@ -61,6 +63,7 @@ struct Control {
   double left = 0, top = 0, width = 0, height = 0;  // twips
   std::vector<std::string> items;                   // list boxes
   int listIndex = -1;                               // selected list line, -1 none
+  bool checked = false;                             // check boxes
 
   bool operator==(const Control&) const = default;
 };

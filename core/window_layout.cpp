@@ -338,28 +338,257 @@ Builder Build() {
   b.Button("cmdDBA", "LARGE BREAK (DBA)", "", 360, 190, 160, 40);
   b.Button("cmdExit", "CLOSE PANEL", "", 186, 240, 168, 34);
 
-  // ---- Windows whose contents come with the start-up and training screens ----
-  b.Window("frmCustomIC", "OXA REACTOR SIMULATOR", P::Fixed, 640, 480, true, kDarkBlue);
+  // ---- Start-up: the title screen, the About box and the welcome screen ----
+  b.Window("frmBlankSplash", "   OXA PLANT SIMULATOR", P::Maximised, 1024, 700, false, kDarkBlue);
+  b.Window("frmSplashReg", "", P::Fixed, 560, 380, true, kDarkBlue);
+  {
+    b.Frame("Frame1", "", 12, 12, 536, 292).backColor = kWhite;
+    b.Add(K::Image, "Image1", "reactor", "Frame1", 16, 20, 120, 200);
+    b.Add(K::Image, "Image2", "plant", "Frame1", 400, 20, 120, 200);
+    Declaration& title = b.Label("Label2", "", "Frame1", 140, 40, 256, 70);
+    title.fontPoints = 36;
+    title.foreColor = kDarkBlue;
+    title.backColor = kWhite;
+    Declaration& subtitle = b.Label("Label1", "", "Frame1", 140, 120, 256, 60);
+    subtitle.fontPoints = 13.5;
+    subtitle.foreColor = kDarkBlue;
+    subtitle.backColor = kWhite;
+    Declaration& web = b.Label("Label3", "", "Frame1", 16, 246, 504, 24);
+    web.fontPoints = 9;
+    web.foreColor = kBlack;
+    web.backColor = kWhite;
+    b.Button("cmdEnter", "ENTER", "", 12, 320, 170, 44).fontPoints = 10.5;
+    b.Button("cmdAbout", "ABOUT OXA", "", 195, 320, 170, 44).fontPoints = 10.5;
+    b.Button("cmdExit", "EXIT OXA", "", 378, 320, 170, 44).fontPoints = 10.5;
+  }
+  b.Window("frmAbout", " About OXA", P::Fixed, 440, 250, true, kButtonFace);
+  {
+    b.Add(K::Image, "Image1", "reactor", "", 16, 16, 80, 130);
+    Declaration& title = b.Label("lblTitle", "OXA Reactor Simulator ", "", 110, 16, 314, 28);
+    title.fontPoints = 13.5;
+    title.align = -1;
+    b.Label("lblVersion", "", "", 110, 50, 314, 22).align = -1;
+    Declaration& legal = b.Label("lblCopyright", "", "", 110, 80, 314, 44);
+    legal.align = -1;
+    legal.bold = false;
+    Declaration& contact = b.Label("lblDescription", "", "", 16, 150, 408, 44);
+    contact.align = -1;
+    contact.bold = false;
+    b.Button("cmdOK", "OK", "", 330, 204, 94, 32).defaultButton = true;
+  }
+  b.Window("frmWelcomeOXA", "  OXA SIMULATOR TUTORIAL", P::Fixed, 640, 470, true, Rgb(0, 0, 192));
+  {
+    const auto text = [&b](const char* name, const char* caption, double y, double h, double points, Color color) {
+      Declaration& d = b.Label(name, caption, "", 20, y, 380, h);
+      d.fontPoints = points;
+      d.foreColor = color;
+      d.backColor = Rgb(0, 0, 192);
+    };
+    text("Label5", "WELCOME TO OXA", 16, 34, 18, kYellow);
+    text("Label1",
+         "BEFORE STARTING THE PROGRAM,  YOU MAY WANT TO PRINT THE FOLLOWING DOCUMENTS IF YOU DON'T ALREADY HAVE "
+         "THEM (ADOBE ACROBAT PDF FORMAT).",
+         60, 70, 10.5, kWhite);
+    b.Button("cmdGettingStarted", "OXA GETTING STARTED GUIDE", "", 40, 140, 340, 36).fontPoints = 9;
+    b.Button("cmdRodSequence", "CONTROL ROD SEQUENCE CHECKOFF SHEET", "", 40, 184, 340, 36).fontPoints = 9;
+    b.Button("cmdP2FlowMap", "POWER TO FLOW OPERATING MAP", "", 40, 228, 340, 36).fontPoints = 9;
+    text("Label4",
+         "THESE DOCUMENTS CAN ALSO BE ACCESSED FROM WITHIN THE PROGRAM BY CLICKING ON HELP AT THE TOP OF THE "
+         "REACTOR CONTROL PANEL.",
+         276, 70, 10.5, kWhite);
+    b.Frame("Frame1", "", 412, 60, 208, 300).backColor = Rgb(0, 0, 192);
+    b.Add(K::Image, "Image2", "plant", "Frame1", 4, 4, 200, 292);
+    Declaration& check = b.Add(K::CheckBox, "Check1", "SHOW THIS SCREEN EACH TIME OXA IS STARTED", "", 20, 370, 400, 24);
+    check.foreColor = kWhite;
+    check.backColor = Rgb(0, 0, 192);
+    b.Button("cmdContinue", "CONTINUE", "", 480, 414, 140, 40).fontPoints = 10.5;
+  }
+
+  // ---- Main menu: 9300 x 5805 twips, borderless, on a brighter blue ----
+  b.Window("frmInit", "  OXA SIMULATOR", P::Fixed, 9300 / kTwipsPerPixel, 5805 / kTwipsPerPixel, true,
+           Rgb(0, 0, 192));
+  {
+    constexpr double t = 1 / kTwipsPerPixel;  // the main menu's places are given in twips
+    Declaration& title = b.Label("lbl2", "OXA SIMULATOR MENU", "", 960 * t, 360 * t, 4335 * t, 375 * t);
+    title.foreColor = kYellow;
+    title.backColor = Rgb(0, 0, 192);
+    title.fontPoints = 16.5;
+    const struct {
+      const char* name;
+      const char* caption;
+      double left, top;
+    } headings[] = {{"Label2", "TRAINING", 2040, 960},
+                    {"Label1", "INITIALIZATION CONDITIONS", 1080, 2040},
+                    {"Label3", "RESOURCES", 2040, 4680}};
+    for (const auto& h : headings) {
+      Declaration& heading = b.Label(h.name, h.caption, "", h.left * t, h.top * t, 3600 * t, 330 * t);
+      heading.foreColor = kWhite;
+      heading.backColor = Rgb(0, 0, 192);
+      heading.fontPoints = 12;
+      heading.align = -1;
+    }
+    const struct {
+      const char* name;
+      const char* caption;
+      double left, top, width, height;
+    } buttons[] = {{"cmdTutorial", "OXA TUTORIAL", 240, 1440, 2652, 348},
+                   {"cmdCertification", "CERTIFICATION", 3360, 1440, 2655, 348},
+                   {"cmdIC_SR", "SOURCE RANGE", 240, 2520, 2652, 348},
+                   {"cmdIC_20", "20 PERCENT POWER", 3360, 2520, 2652, 348},
+                   {"cmdIC_IR", "INTERMEDIATE RANGE", 240, 3000, 2652, 348},
+                   {"cmdIC_40", "40 PERCENT POWER", 3360, 3000, 2652, 348},
+                   {"cmdIC_TS", "TURBINE STARTUP", 240, 3480, 2652, 348},
+                   {"cmdIC_100", "100 PERCENT POWER", 3360, 3480, 2652, 348},
+                   {"cmdCustomIC", "CUSTOM IC", 1680, 4080, 2652, 348},
+                   {"cmdManual", "OXA USER MANUAL", 240, 5160, 2295, 348},
+                   {"cmdKestrow", "KESTROW NUCLEAR SERVICES", 3000, 5160, 3255, 348},
+                   {"Command1", "HELP", 6840, 5160, 975, 348},
+                   {"cmdExit", "EXIT", 8040, 5160, 972, 346}};
+    for (const auto& button : buttons) {
+      b.Button(button.name, button.caption, "", button.left * t, button.top * t, button.width * t,
+               button.height * t)
+          .fontPoints = 10.5;
+    }
+    b.Frame("Frame1", "", 6240 * t, 480 * t, 2772 * t, 3852 * t).backColor = Rgb(0, 0, 192);
+    b.Add(K::Image, "Image2", "plant", "Frame1", 4, 4, 2772 * t - 8, 3852 * t - 8);
+  }
+  b.Window("frmBlank", "   OXA PLANT SIMULATOR", P::Maximised, 1024, 700, false, kDarkBlue);
+
+  // ---- Tutorial menu ----
+  b.Window("frmTutorial", "OXA SIMULATOR TUTORIAL", P::Fixed, 620, 420, true, Rgb(0, 0, 192));
+  {
+    Declaration& title = b.Label("lbl2", "OXA TUTORIAL", "", 20, 16, 380, 28);
+    title.foreColor = kYellow;
+    title.backColor = Rgb(0, 0, 192);
+    title.fontPoints = 16.5;
+    const struct {
+      const char* label;
+      const char* lesson;
+      const char* button;
+      const char* caption;
+      double left, top;
+    } lessons[] = {{"Label1", "LESSON 1", "cmdIntro", "INTRODUCTION", 110, 58},
+                   {"Label2", "LESSON 2", "cmdGoCritical", "REACTOR CRITICALITY", 16, 128},
+                   {"Label3", "LESSON 3", "cmdHeatup", "REACTOR HEATUP", 16, 198},
+                   {"Label4", "LESSON 4", "cmdTurbine", "TURBINE STARTUP", 16, 268},
+                   {"Label5", "LESSON 5", "cmdP2Flow", "RAISING CORE FLOW", 212, 128},
+                   {"Label6", "LESSON 6", "cmd100", "100 PERCENT POWER", 212, 198},
+                   {"Label7", "LESSON 7", "cmdAccidents", "TRANSIENTS/ACCIDENTS", 212, 268}};
+    for (const auto& l : lessons) {
+      Declaration& label = b.Label(l.label, l.lesson, "", l.left, l.top, 180, 18);
+      label.foreColor = kWhite;
+      label.backColor = Rgb(0, 0, 192);
+      label.fontPoints = 10.5;
+      b.Button(l.button, l.caption, "", l.left, l.top + 20, 180, 32).fontPoints = 9;
+    }
+    b.Frame("Frame1", "", 412, 58, 192, 262).backColor = Rgb(0, 0, 192);
+    b.Add(K::Image, "Image1", "reactor", "Frame1", 4, 4, 184, 254);
+    b.Button("cmdHelp", "HELP", "", 16, 360, 120, 34).fontPoints = 9;
+    b.Button("cmdExit", "EXIT", "", 484, 360, 120, 34).fontPoints = 9;
+  }
+
+  // ---- Demonstrations: seven transients and three accidents ----
+  b.Window("frmAccidents", "OXA REACTOR SIMULATOR", P::Fixed, 620, 560, true, Rgb(0, 0, 192));
+  {
+    const struct {
+      const char* name;
+      const char* caption;
+      double top;
+      double points;
+      Color color;
+    } headings[] = {{"Label1", "OXA TUTORIAL", 12, 16.5, kYellow},
+                    {"Label2", "TRANSIENT AND ACCIDENT DEMONSTRATIONS", 44, 12, kWhite},
+                    {"Label3", "TRANSIENTS", 80, 10.5, kWhite},
+                    {"Label4", "ACCIDENTS", 368, 10.5, kWhite}};
+    for (const auto& h : headings) {
+      Declaration& heading = b.Label(h.name, h.caption, "", 20, h.top, 580, h.points > 11 ? 28 : 20);
+      heading.foreColor = h.color;
+      heading.backColor = Rgb(0, 0, 192);
+      heading.fontPoints = h.points;
+    }
+    const char* const transients[][2] = {{"cmdAccidentScram", "REACTOR MANUAL SCRAM"},
+                                         {"cmdAccidentHighPress", "REACTOR VESSEL HIGH PRESSURE SCRAM"},
+                                         {"cmdAccidentLowLevel", "REACTOR VESSEL LOW WATER LEVEL SCRAM"},
+                                         {"cmdAccidentIRM", "INTERMEDIATE RANGE MONITOR UPSCALE SCRAM"},
+                                         {"cmdAcidentFPTrip", "REACTOR FEED PUMP TRIP"},
+                                         {"cmdAccidentTGTrip", "TURBINE GENERATOR TRIP"},
+                                         {"cmdAccidentMSIV", "MAIN STEAM ISOLATION VALVE CLOSURE"}};
+    double y = 102;
+    for (const auto& t : transients) {
+      b.Button(t[0], t[1], "", 110, y, 400, 34).fontPoints = 9;
+      y += 38;
+    }
+    const char* const accidents[][2] = {{"cmdAccidentSmallSteamline", "SMALL STEAMLINE BREAK INSIDE PRIMARY CONTAINMENT"},
+                                        {"cmdAccidentSORV", "SCRAM AND STUCK OPEN SAFETY RELIEF VALVE"},
+                                        {"cmdAccidentDBA", "DESIGN BASIS LOSS OF COOLANT ACCIDENT"}};
+    y = 390;
+    for (const auto& a : accidents) {
+      b.Button(a[0], a[1], "", 110, y, 400, 34).fontPoints = 9;
+      y += 38;
+    }
+    b.Button("cmdExit", "EXIT", "", 250, 512, 120, 34).fontPoints = 9;
+  }
+
+  // ---- Custom initial conditions: the ten slots ----
+  b.Window("frmCustomIC", "OXA REACTOR SIMULATOR", P::Fixed, 640, 500, true, Rgb(0, 0, 192));
+  {
+    const struct {
+      const char* name;
+      const char* caption;
+      double left, top, width;
+      double points;
+      Color color;
+    } headings[] = {{"Label2", "CUSTOM IC SELECTION", 20, 10, 600, 16.5, kYellow},
+                    {"Label3", "IC", 20, 44, 40, 10.5, kWhite},
+                    {"Label4", "IC DESCRIPTION", 70, 44, 540, 10.5, kWhite}};
+    for (const auto& h : headings) {
+      Declaration& heading = b.Label(h.name, h.caption, "", h.left, h.top, h.width, 24);
+      heading.foreColor = h.color;
+      heading.backColor = Rgb(0, 0, 192);
+      heading.fontPoints = h.points;
+    }
+  }
   for (int i = 1; i <= 10; ++i) {
-    const double y = 20 + 36 * (i - 1);
+    const double y = 70 + 36 * (i - 1);
     const std::string number = std::to_string(i);
     b.Button("", "", "", 20, y, 40, 30).name = Indexed("frmCustomIC.cmdCustomIC", i);
     b.declarations.back().caption = number;
-    Declaration& name = b.Label("", "EMPTY", "", 70, y, 540, 30);
+    Declaration& name = b.Label("", "EMPTY", "", 70, y, 550, 30);
     name.name = Indexed("frmCustomIC.lblCustomICName", i);
     name.backColor = kWhite;
     name.align = -1;
+    name.fontPoints = 9;
   }
-  b.Button("cmdLoadIC", "LOAD IC", "", 20, 400, 140, 40, false);
-  b.Button("cmdDeleteIC", "DELETE IC", "", 170, 400, 140, 40, false);
-  b.Button("cmdInstructions", "HELP", "", 320, 400, 140, 40);
-  b.Button("cmdExit", "EXIT", "", 470, 400, 140, 40);
-  b.Window("frmPopSnapIC", "Custom IC", P::Fixed, 480, 160, true);
-  b.Window("frmDeleteICMessage", "OXA", P::Fixed, 400, 140, true);
-  b.Window("frmInit", "", P::Maximised, 1024, 700, false, kDarkBlue);
-  b.Window("frmBlank", "", P::Maximised, 1024, 700, false, kDarkBlue);
-  b.Window("frmTutorial", "", P::Maximised, 1024, 700, false, kDarkBlue);
-  b.Window("frmAccidents", "OXA REACTOR SIMULATOR", P::Fixed, 640, 480, true, kDarkBlue);
+  b.Button("cmdLoadIC", "LOAD IC", "", 20, 440, 140, 40, false);
+  b.Button("cmdDeleteIC", "DELETE IC", "", 170, 440, 140, 40, false);
+  b.Button("cmdInstructions", "HELP", "", 320, 440, 140, 40);
+  b.Button("cmdExit", "EXIT", "", 480, 440, 140, 40);
+  b.Window("frmDeleteICMessage", "OXA", P::Fixed, 460, 170, true, Rgb(0, 0, 192));
+  {
+    Declaration& l1 = b.Label("Label1", "DELETING THIS CUSTOM IC WILL PERMANENTLY REMOVE IT.", "", 16, 16, 428, 24);
+    Declaration& l2 = b.Label("Label2", "ARE YOU SURE YOU WANT DELETE IT?", "", 16, 48, 428, 24);
+    for (Declaration* l : {&l1, &l2}) {
+      l->foreColor = kWhite;
+      l->backColor = Rgb(0, 0, 192);
+      l->fontPoints = 10.5;
+    }
+    b.Button("cmdYes", "YES", "", 100, 110, 110, 36);
+    b.Button("cmdNo", "NO", "", 250, 110, 110, 36);
+  }
+  b.Window("frmPopSnapIC", "Custom IC", P::Fixed, 520, 220, true, Rgb(0, 0, 192));
+  {
+    Declaration& heading = b.Label("Label2", "CUSTOM IC DESCRIPTION", "", 16, 12, 488, 28);
+    heading.foreColor = kYellow;
+    heading.backColor = Rgb(0, 0, 192);
+    heading.fontPoints = 14;
+    Declaration& prompt = b.Label("Label1", "", "", 16, 46, 488, 44);
+    prompt.foreColor = kWhite;
+    prompt.backColor = Rgb(0, 0, 192);
+    prompt.fontPoints = 10.5;
+    b.Add(K::TextBox, "txtCustomICName", "", "", 16, 100, 488, 30);
+    b.Button("cmdSaveIC", "SAVE IC", "", 16, 158, 200, 40, false);
+    b.Button("cmdAbort", "EXIT WITHOUT SAVING", "", 304, 158, 200, 40);
+  }
   b.Window("frmPopTutorial", "", P::Fixed, 420, 300, true, kWhite);
   b.Window("frmScore", "", P::Maximised, 1024, 700, false, kDarkBlue);
   b.Window("frmObjective", "OXA OPERATOR CERTIFICATION", P::Maximised, 1024, 700, false, kDarkBlue);

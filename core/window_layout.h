@@ -30,6 +30,7 @@ struct Declaration {
   double screenWidthShare = 0, screenHeightShare = 0;  // ScreenShare windows: 0..1 of the screen
   double fontPoints = 0;                               // 0: the kind's design font
   int align = 0;                                       // -1 left, 0 centre, 1 right
+  bool bold = true;                                    // the font is bold
   WindowPlacement placement = WindowPlacement::Fixed;  // windows only
   bool toolWindow = false;                             // windows only: small, top-most, no close command
   bool defaultButton = false;     // buttons: Enter on the window presses it while it is shown

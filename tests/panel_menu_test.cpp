@@ -59,6 +59,7 @@ class HoldingHost final : public Host {
   void ShowHelpTopic(std::string_view, std::string_view) override {}
   void CloseHelp() override {}
   bool ShellOpen(std::string_view) override { return false; }
+  void EndProgram() override {}
   Signal* open = nullptr;
 };
 

@@ -24,6 +24,7 @@
 
 #include "core/actions.h"
 #include "core/initial_conditions.h"
+#include "core/menus.h"
 #include "ui/annunciator.h"
 #include "ui/help_viewer.h"
 #include "ui/mirror_window.h"
@@ -117,6 +118,12 @@ void Controller::StartRun(int ic, const std::function<void(PlantState&)>& setup)
   ShowWindow(*sim_, "frmPanel");
   HideWindow(*sim_, "frmBlank");
   sim_->scheduler.Spawn(StartInitialCondition(*sim_));
+  ScriptTick(0);
+  Pump();
+}
+
+void Controller::StartProgram() {
+  ShowTitleScreen(*sim_);
   ScriptTick(0);
   Pump();
 }
@@ -438,6 +445,10 @@ void Controller::ShowHelpTopic(std::string_view topic, std::string_view helpWind
 
 void Controller::CloseHelp() {
   if (help_) help_->CloseAll();
+}
+
+void Controller::EndProgram() {
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
 bool Controller::ShellOpen(std::string_view target) {

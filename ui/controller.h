@@ -72,6 +72,8 @@ class Controller final : public QObject, public Host {
   Sim& sim() { return *sim_; }
   const Options& options() const { return options_; }
 
+  // Starts the program at its title screen.
+  void StartProgram();
   // Starts a run of initial condition `ic` with the mode values set by `setup`, as a start button does.
   void StartRun(int ic, const std::function<void(PlantState&)>& setup = {});
   // Plays `actions` (a script) against this simulator: actions due at tick N run after tick N completes.
@@ -112,6 +114,7 @@ class Controller final : public QObject, public Host {
   void ShowHelpTopic(std::string_view topic, std::string_view helpWindow) override;
   void CloseHelp() override;
   bool ShellOpen(std::string_view target) override;
+  void EndProgram() override;
 
  private:
   MirrorWindow* EnsureWindow(ControlId window);

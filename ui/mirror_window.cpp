@@ -129,6 +129,12 @@ void MirrorWindow::Build() {
       case ControlKind::TextBox:
         widget = new TextBoxWidget(id, sink_, parent);
         break;
+      case ControlKind::CheckBox:
+        widget = new CheckBoxWidget(id, sink_, parent);
+        break;
+      case ControlKind::Image:
+        widget = new ImageWidget(id, sink_, parent);
+        break;
       case ControlKind::Window:
       case ControlKind::Menu:
         break;

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QStringList>
 
 #include <algorithm>
@@ -91,7 +92,7 @@ void ControlWidget::SetScale(double scale) {
     w->setFont(font);
     return;
   }
-  w->setFont(DesignFont(points, scale, kind != ControlKind::TextBox));
+  w->setFont(DesignFont(points, scale, LayoutOf(id_).bold && kind != ControlKind::TextBox));
 }
 
 // ---- IndicatorWidget ----
@@ -328,6 +329,161 @@ void TextBoxWidget::Apply(const Control& control) {
   const QString text = FromUtf8(control.caption);
   if (text != this->text()) setText(text);
   setEnabled(control.enabled);
+}
+
+// ---- CheckBoxWidget ----
+
+CheckBoxWidget::CheckBoxWidget(ControlId id, const InputSink& sink, QWidget* parent)
+    : QAbstractButton(parent), ControlWidget(id, sink) {
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void CheckBoxWidget::Apply(const Control& control) {
+  setText(FromUtf8(control.caption));
+  setAccessibleName(text());
+  fore_ = ToQColor(control.foreColor);
+  back_ = ToQColor(control.backColor);
+  checked_ = control.checked;
+  setEnabled(control.enabled);
+  update();
+}
+
+void CheckBoxWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.fillRect(rect(), back_);
+  const double side = std::min<double>(height() - 4, 14 * scale_);
+  const QRectF box(2, (height() - side) / 2, side, side);
+  painter.setPen(QPen(Qt::black, 1));
+  painter.setBrush(Qt::white);
+  painter.drawRect(box);
+  if (checked_) {
+    QPen tick(Qt::black, std::max(1.5, side / 7));
+    tick.setCapStyle(Qt::RoundCap);
+    painter.setPen(tick);
+    painter.drawPolyline(QPolygonF({box.topLeft() + QPointF(side * 0.2, side * 0.5),
+                                    box.topLeft() + QPointF(side * 0.42, side * 0.75),
+                                    box.topLeft() + QPointF(side * 0.8, side * 0.25)}));
+  }
+  painter.setPen(isEnabled() ? fore_ : QColor(128, 128, 128));
+  painter.setFont(font());
+  painter.drawText(QRectF(box.right() + 6, 0, width() - box.right() - 6, height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+void CheckBoxWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && isEnabled() && rect().contains(event->position().toPoint())) {
+    Report({InputEvent::Kind::Click, MouseButton::Left, {}});
+  }
+}
+
+// ---- ImageWidget ----
+
+ImageWidget::ImageWidget(ControlId id, const InputSink& sink, QWidget* parent)
+    : QWidget(parent), ControlWidget(id, sink) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ImageWidget::Apply(const Control& control) {
+  picture_ = FromUtf8(control.caption);
+  update();
+}
+
+void ImageWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF area = QRectF(rect()).adjusted(2, 2, -2, -2);
+  if (picture_ == QLatin1String("reactor")) {
+    PaintReactor(painter, area);
+  } else {
+    PaintPlant(painter, area);
+  }
+}
+
+// A reactor pressure vessel in section: the core with its control rods entering from below, the
+// separators and dryers above it, water up to the normal level and steam over it.
+void ImageWidget::PaintReactor(QPainter& painter, const QRectF& area) {
+  const double w = std::min(area.width(), area.height() * 0.5);
+  const double h = w * 2;
+  const QRectF vessel(area.center().x() - w / 2, area.center().y() - h / 2, w, h);
+  const double r = w / 2;
+  QPainterPath shell;
+  shell.addRoundedRect(vessel, r, r * 0.9);
+  // Steam above the level, water below it.
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(200, 215, 235));
+  painter.drawPath(shell);
+  const double level = vessel.top() + h * 0.38;
+  painter.save();
+  painter.setClipPath(shell);
+  painter.fillRect(QRectF(vessel.left(), level, w, vessel.bottom() - level), QColor(60, 110, 200));
+  painter.restore();
+  // Dryer and separators.
+  painter.setBrush(QColor(150, 150, 160));
+  painter.drawRect(QRectF(vessel.left() + w * 0.2, vessel.top() + h * 0.16, w * 0.6, h * 0.08));
+  for (int i = 0; i < 4; ++i) {
+    painter.drawRect(
+        QRectF(vessel.left() + w * (0.24 + 0.14 * i), vessel.top() + h * 0.28, w * 0.08, h * 0.14));
+  }
+  // The core, glowing, with the control rod blades between its bundles.
+  const QRectF core(vessel.left() + w * 0.18, vessel.top() + h * 0.5, w * 0.64, h * 0.26);
+  painter.setBrush(QColor(255, 190, 40));
+  painter.drawRect(core);
+  painter.setPen(QPen(QColor(40, 40, 40), std::max(1.0, w / 60)));
+  for (int i = 1; i < 5; ++i) {
+    const double x = core.left() + core.width() * i / 5;
+    painter.drawLine(QPointF(x, core.top() + core.height() * 0.35), QPointF(x, vessel.bottom() + h * 0.04));
+  }
+  // The shell itself.
+  painter.setPen(QPen(QColor(30, 30, 30), std::max(2.0, w / 25)));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(shell);
+  // Steam line leaving at the top, feedwater entering at the side.
+  painter.setPen(QPen(QColor(30, 30, 30), std::max(2.0, w / 18)));
+  painter.drawLine(QPointF(vessel.right(), vessel.top() + h * 0.22),
+                   QPointF(area.right(), vessel.top() + h * 0.22));
+  painter.drawLine(QPointF(area.left(), level + h * 0.05), QPointF(vessel.left(), level + h * 0.05));
+}
+
+// The plant from outside: the reactor building, the turbine hall and a cooling tower, under a sky.
+void ImageWidget::PaintPlant(QPainter& painter, const QRectF& area) {
+  QLinearGradient sky(area.topLeft(), area.bottomLeft());
+  sky.setColorAt(0, QColor(120, 170, 230));
+  sky.setColorAt(1, QColor(220, 235, 250));
+  painter.fillRect(area, sky);
+  const double ground = area.top() + area.height() * 0.78;
+  painter.fillRect(QRectF(area.left(), ground, area.width(), area.bottom() - ground), QColor(90, 140, 70));
+  const double w = area.width();
+  const double h = area.height();
+  painter.setPen(QPen(QColor(60, 60, 60), 1));
+  // Cooling tower with its plume.
+  QPainterPath tower;
+  const double tx = area.left() + w * 0.62;
+  const double tw = w * 0.32;
+  const double top = ground - h * 0.45;
+  tower.moveTo(tx, ground);
+  tower.cubicTo(tx + tw * 0.25, ground - h * 0.2, tx + tw * 0.18, top + h * 0.1, tx + tw * 0.15, top);
+  tower.lineTo(tx + tw * 0.85, top);
+  tower.cubicTo(tx + tw * 0.82, top + h * 0.1, tx + tw * 0.75, ground - h * 0.2, tx + tw, ground);
+  tower.closeSubpath();
+  painter.setBrush(QColor(205, 205, 200));
+  painter.drawPath(tower);
+  painter.setBrush(QColor(255, 255, 255, 200));
+  painter.setPen(Qt::NoPen);
+  for (int i = 0; i < 3; ++i) {
+    painter.drawEllipse(QPointF(tx + tw * (0.45 + 0.12 * i), top - h * (0.05 + 0.06 * i)),
+                        tw * (0.22 + 0.05 * i), h * (0.05 + 0.01 * i));
+  }
+  painter.setPen(QPen(QColor(60, 60, 60), 1));
+  // Reactor building and turbine hall.
+  painter.setBrush(QColor(235, 230, 215));
+  painter.drawRect(QRectF(area.left() + w * 0.06, ground - h * 0.36, w * 0.24, h * 0.36));
+  painter.setBrush(QColor(200, 195, 180));
+  painter.drawRect(QRectF(area.left() + w * 0.3, ground - h * 0.2, w * 0.3, h * 0.2));
+  // A stripe of the operator's colours on the reactor building.
+  painter.fillRect(QRectF(area.left() + w * 0.06, ground - h * 0.33, w * 0.24, h * 0.03), QColor(0, 0, 128));
+  painter.fillRect(QRectF(area.left() + w * 0.06, ground - h * 0.30, w * 0.24, h * 0.015),
+                   QColor(255, 255, 0));
 }
 
 // ---- StaticWidget ----

@@ -164,6 +164,40 @@ class TextBoxWidget final : public QLineEdit, public ControlWidget {
   QWidget* widget() override { return this; }
 };
 
+// A check box: the box and its caption. Clicking it reports a Click; the handler decides the state.
+class CheckBoxWidget final : public QAbstractButton, public ControlWidget {
+ public:
+  CheckBoxWidget(ControlId id, const InputSink& sink, QWidget* parent);
+  void Apply(const Control& control) override;
+  QWidget* widget() override { return this; }
+  bool checkedShown() const { return checked_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  QColor fore_, back_;
+  bool checked_ = false;
+};
+
+// A picture drawn by the program: "reactor" (a boiling-water reactor vessel) or "plant" (the plant seen
+// from outside).
+class ImageWidget final : public QWidget, public ControlWidget {
+ public:
+  ImageWidget(ControlId id, const InputSink& sink, QWidget* parent);
+  void Apply(const Control& control) override;
+  QWidget* widget() override { return this; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void PaintReactor(QPainter& painter, const QRectF& area);
+  void PaintPlant(QPainter& painter, const QRectF& area);
+  QString picture_;
+};
+
 // A decoration of the layout table: a unit tag, a scale or the synchroscope dial. `view` reads the
 // control that the synchroscope follows.
 class StaticWidget final : public QWidget {
