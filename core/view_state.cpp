@@ -170,6 +170,12 @@ std::string Indexed(std::string_view name, int index) {
   return out;
 }
 
+std::vector<ControlId> ControlArrayHandles(std::string_view name, int first, int count) {
+  std::vector<ControlId> handles;
+  for (int i = first; i < first + count; ++i) handles.push_back(ControlHandle(Indexed(name, i)));
+  return handles;
+}
+
 ViewState::ViewState() {
   const Registry& registry = TheRegistry();
   const std::size_t declared = registry.Declared();
@@ -177,20 +183,23 @@ ViewState::ViewState() {
   for (ControlId id = 0; id < declared; ++id) controls_.push_back(registry.Design(id));
   present_.assign(declared, 1);
   changed_.assign(declared, 0);
+  shown_.assign(declared, ShownNumber{});
 }
 
 void ViewState::Grow(ControlId id) {
   controls_.resize(id + 1);
   present_.resize(id + 1, 0);
   changed_.resize(id + 1, 0);
+  shown_.resize(id + 1);
+}
+
+void ViewState::Add(ControlId id) {
+  present_[id] = 1;
+  if (id >= DeclaredControlCount()) undeclared_.insert(std::string(ControlName(id)));
 }
 
 Control& ViewState::operator[](std::string_view name) {
-  const ControlId id = ControlHandle(name);
-  if (id >= DeclaredControlCount() && (id >= present_.size() || !present_[id])) {
-    undeclared_.insert(std::string(name));
-  }
-  return (*this)[id];
+  return (*this)[ControlHandle(name)];
 }
 
 const Control& ViewState::Get(ControlId id) const {
@@ -208,25 +217,10 @@ bool ViewState::IsDeclared(std::string_view name) const {
   return id != nullptr && *id < DeclaredControlCount();
 }
 
-void ViewState::SetCaption(ControlId id, std::string_view text) {
-  if (id < controls_.size() && present_[id] && controls_[id].caption == text) return;
-  (*this)[id].caption.assign(text);
-}
-void ViewState::SetForeColor(ControlId id, Color color) {
-  if (id < controls_.size() && present_[id] && controls_[id].foreColor == color) return;
-  (*this)[id].foreColor = color;
-}
-void ViewState::SetBackColor(ControlId id, Color color) {
-  if (id < controls_.size() && present_[id] && controls_[id].backColor == color) return;
-  (*this)[id].backColor = color;
-}
-void ViewState::SetVisible(ControlId id, bool visible) {
-  if (id < controls_.size() && present_[id] && controls_[id].visible == visible) return;
-  (*this)[id].visible = visible;
-}
-void ViewState::SetEnabled(ControlId id, bool enabled) {
-  if (id < controls_.size() && present_[id] && controls_[id].enabled == enabled) return;
-  (*this)[id].enabled = enabled;
+void ViewState::ShowNumber(ControlId id, NumberFormat format, double key) {
+  TextBuffer buffer;
+  SetCaption(id, FormatText(format, key, buffer));
+  shown_[id] = ShownNumber{key, format, true};
 }
 
 std::vector<ControlId> ViewState::TakeChanges() {
@@ -242,8 +236,8 @@ void ViewState::ResetWindow(std::string_view window) {
   }
 }
 
-void ViewState::InsertTop(std::string_view listName, std::string line) {
-  Control& list = (*this)[listName];
+void ViewState::InsertTop(ControlId listId, std::string line) {
+  Control& list = (*this)[listId];
   list.items.insert(list.items.begin(), std::move(line));
   list.listIndex = 0;
 }
