@@ -143,11 +143,13 @@ int LimitValue(const std::string& limitText) {
 }
 
 void InitRodIDs(Sim& sim) {
+  static const std::vector<ControlId> kRodButtons =
+      ControlArrayHandles("frmRodSelect.Command1", 0, kRodCount);
   for (int n = 1; n <= kRodCount; ++n) {
     sim.state.RodID[n] = TwoDigits(RodColumn(n)) + "-" + TwoDigits(RodRow(n));
-    Control& button = sim.view[Indexed("frmRodSelect.Command1", n - 1)];
-    button.caption = sim.state.RodID[n];
-    button.backColor = kButtonFace;
+    const ControlId button = kRodButtons[static_cast<std::size_t>(n - 1)];
+    sim.view.SetCaption(button, sim.state.RodID[n]);
+    sim.view.SetBackColor(button, kButtonFace);
   }
 }
 
