@@ -63,8 +63,9 @@ bool IsFirstStep(int step) {
   return false;
 }
 
-// Tick step 4: the models in their fixed order, each announced to the onModelCall hook.
-void RunModels(Sim& sim) {
+// Tick step 4: the models in their fixed order, each announced to the onModelCall hook. Out of line:
+// inside the driver's coroutine the loop's variables would live in the coroutine frame.
+[[gnu::noinline]] void RunModels(Sim& sim) {
   for (const ModelStep& model : kModels) {
     if (sim.onModelCall) sim.onModelCall(model.name);
     model.run(sim);

@@ -23,6 +23,10 @@ std::string_view NonFinite(double value, bool capitals) {
   return negative ? "-inf" : "inf";
 }
 
+char Digit(unsigned value) {
+  return static_cast<char>('0' + value);
+}
+
 // Writes characters into a TextBuffer and hands out the text written.
 class Writer {
  public:
@@ -49,11 +53,6 @@ class Writer {
   void General(double value, int digits) {
     end_ = std::to_chars(end_, last_, value, std::chars_format::general, digits).ptr;
   }
-  void TwoDigits(int value) {
-    *end_++ = static_cast<char>('0' + value / 10);
-    *end_++ = static_cast<char>('0' + value % 10);
-  }
-  void Char(char c) { *end_++ = c; }
 
   // Position of the exponent mark 'e', or nullptr.
   char* Exponent() const {
@@ -143,13 +142,15 @@ std::string_view FormatText(NumberFormat format, double key, TextBuffer& buffer)
     case NumberFormat::Number:
       return NumberFormText(key, buffer);
     case NumberFormat::TimeOfDay: {
-      const int seconds = static_cast<int>(key);  // 0 .. 86399
-      out.TwoDigits(seconds / 3600);
-      out.Char(':');
-      out.TwoDigits(seconds / 60 % 60);
-      out.Char(':');
-      out.TwoDigits(seconds % 60);
-      return out.Text();
+      const auto seconds = static_cast<unsigned>(key);  // 0 .. 86399
+      const unsigned hours = seconds / 3600;
+      const unsigned minutes = seconds / 60 % 60;
+      const unsigned secs = seconds % 60;
+      const char text[8] = {Digit(hours / 10),   Digit(hours % 10),   ':',
+                            Digit(minutes / 10), Digit(minutes % 10), ':',
+                            Digit(secs / 10),    Digit(secs % 10)};
+      std::copy(std::begin(text), std::end(text), buffer.begin());
+      return {buffer.data(), sizeof text};
     }
   }
   return {};

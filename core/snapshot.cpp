@@ -193,7 +193,7 @@ void UpdateFreeICSlot(Sim& sim) {
   LoadCustomICWindow(sim);
   sim.state.FreeICSlot = 0;
   for (int i = 1; i <= kSlotCount; ++i) {
-    if (sim.view.Get(kSlotNames[static_cast<std::size_t>(i - 1)]).caption == "EMPTY") {
+    if (sim.view.Get(kSlotNames[static_cast<std::size_t>(i - 1)]).caption == std::string_view("EMPTY")) {
       sim.state.FreeICSlot = i;
       return;
     }

@@ -1,5 +1,6 @@
 #include "core/view_state.h"
 
+#include <algorithm>
 #include <deque>
 #include <unordered_map>
 
@@ -130,11 +131,6 @@ Registry& TheRegistry() {
   return registry;
 }
 
-const Control& BlankControl() {
-  static const Control blank;
-  return blank;
-}
-
 }  // namespace
 
 ControlId ControlHandle(std::string_view name) {
@@ -202,8 +198,9 @@ Control& ViewState::operator[](std::string_view name) {
   return (*this)[ControlHandle(name)];
 }
 
-const Control& ViewState::Get(ControlId id) const {
-  return id < controls_.size() ? controls_[id] : BlankControl();
+const Control& ViewState::Blank() {
+  static const Control blank;
+  return blank;
 }
 
 const Control* ViewState::Find(std::string_view name) const {
@@ -219,7 +216,18 @@ bool ViewState::IsDeclared(std::string_view name) const {
 
 void ViewState::ShowNumber(ControlId id, NumberFormat format, double key) {
   TextBuffer buffer;
-  SetCaption(id, FormatText(format, key, buffer));
+  const std::string_view text = FormatText(format, key, buffer);
+  if (Holds(id) && controls_[id].caption.size() == text.size()) {
+    // A new number mostly keeps the length of the old one (the clock's seconds): its digits are replaced
+    // in place.
+    std::string& caption = controls_[id].caption;
+    if (!std::equal(text.begin(), text.end(), caption.begin())) {
+      Touch(id);
+      std::copy(text.begin(), text.end(), caption.begin());
+    }
+  } else {
+    SetCaption(id, text);
+  }
   shown_[id] = ShownNumber{key, format, true};
 }
 

@@ -103,7 +103,7 @@ class ViewState {
     return controls_[id];
   }
   // Reading, without marking a change. Get of a handle this view has never seen reads a blank control.
-  const Control& Get(ControlId id) const;
+  const Control& Get(ControlId id) const { return id < controls_.size() ? controls_[id] : Blank(); }
   const Control* Find(std::string_view name) const;
   bool IsDeclared(std::string_view name) const;
   const std::set<std::string>& Undeclared() const { return undeclared_; }
@@ -165,6 +165,7 @@ class ViewState {
   };
 
   bool Holds(ControlId id) const { return id < controls_.size() && present_[id]; }
+  static const Control& Blank();
   template <class T>
   void Set(ControlId id, T Control::*field, T value) {
     if (!Holds(id) || controls_[id].*field != value) (*this)[id].*field = value;
