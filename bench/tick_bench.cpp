@@ -3,6 +3,8 @@
 // a tick costs beyond its models.
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 #include "cli/headless.h"
 #include "core/driver.h"
 
@@ -34,19 +36,32 @@ void BM_SteadyIC6(benchmark::State& state) {
 }
 BENCHMARK(BM_SteadyIC6)->Arg(3600)->Unit(benchmark::kMillisecond);
 
-// The models of the tick table called directly, in their order, on the plant of a steady run: no
-// command word, no driver rules or display writes of the driver, no scheduler.
+// The models of the tick table called directly, in their order, for `range(0)` ticks from the start of
+// the same run: no command word, no driver rule or display write of the driver, no scheduler and no
+// runner. Between calls the clock and the tick counter advance one second, as in a run, so the models
+// see time move (the random numbers reseeded from the clock, the period noise of every third tick) and
+// format what a run would make them format. The start of the run is not timed.
 void BM_ModelsOnlyIC6(benchmark::State& state) {
-  oxa::HeadlessRunner runner(SteadyIC6(60));
-  if (!runner.Run().ok) state.SkipWithError("run failed");
-  oxa::Sim& sim = runner.sim();
+  const long ticks = state.range(0);
+  std::optional<oxa::HeadlessRunner> runner;
   for (auto _ : state) {
-    for (const oxa::ModelStep& model : oxa::TickModels()) model.run(sim);
+    state.PauseTiming();
+    runner.reset();
+    runner.emplace(SteadyIC6(0));
+    if (!runner->Run().ok) state.SkipWithError("run failed");
+    oxa::Sim& sim = runner->sim();
+    oxa::VirtualClock& clock = runner->clock();
+    state.ResumeTiming();
+    for (long tick = 0; tick < ticks; ++tick) {
+      for (const oxa::ModelStep& model : oxa::TickModels()) model.run(sim);
+      sim.state.TickCount = sim.state.TickCount + 1;
+      clock.AdvanceTo(clock.Now() + 1.0);
+    }
     benchmark::DoNotOptimize(sim.state.ReactorPower);
   }
-  TicksPerSecond(state, 1);
+  TicksPerSecond(state, ticks);
 }
-BENCHMARK(BM_ModelsOnlyIC6);
+BENCHMARK(BM_ModelsOnlyIC6)->Arg(3600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
