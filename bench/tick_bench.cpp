@@ -1,26 +1,67 @@
-// Ticks per second of a steady 100 percent power run, headless on the virtual clock.
+// Ticks per second of a steady 100 percent power run, headless on the virtual clock: the whole tick (the
+// driver, its display writes, the scheduler and the runner) and the 13 models alone. Their ratio is what
+// a tick costs beyond its models.
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 #include "cli/headless.h"
+#include "core/driver.h"
 
 namespace {
 
+oxa::RunOptions SteadyIC6(long ticks) {
+  oxa::RunOptions options;
+  options.ic = 6;
+  options.ticks = ticks;
+  options.dataDir = "/nonexistent";
+  return options;
+}
+
+void TicksPerSecond(benchmark::State& state, long ticksPerIteration) {
+  const auto ticks = static_cast<double>(state.iterations() * ticksPerIteration);
+  state.SetItemsProcessed(state.iterations() * ticksPerIteration);
+  state.counters["ticks_per_second"] = benchmark::Counter(ticks, benchmark::Counter::kIsRate);
+}
+
+// A run of the IC from its start: the runner, the start of the run and `range(0)` full ticks.
 void BM_SteadyIC6(benchmark::State& state) {
   const long ticks = state.range(0);
   for (auto _ : state) {
-    oxa::RunOptions options;
-    options.ic = 6;
-    options.ticks = ticks;
-    options.dataDir = "/nonexistent";
-    oxa::HeadlessRunner runner(options);
+    oxa::HeadlessRunner runner(SteadyIC6(ticks));
     if (!runner.Run().ok) state.SkipWithError("run failed");
     benchmark::DoNotOptimize(runner.sim().state.ReactorPower);
   }
-  state.SetItemsProcessed(state.iterations() * ticks);
-  state.counters["ticks_per_second"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * ticks), benchmark::Counter::kIsRate);
+  TicksPerSecond(state, ticks);
 }
 BENCHMARK(BM_SteadyIC6)->Arg(3600)->Unit(benchmark::kMillisecond);
+
+// The models of the tick table called directly, in their order, for `range(0)` ticks from the start of
+// the same run: no command word, no driver rule or display write of the driver, no scheduler and no
+// runner. Between calls the clock and the tick counter advance one second, as in a run, so the models
+// see time move (the random numbers reseeded from the clock, the period noise of every third tick) and
+// format what a run would make them format. The start of the run is not timed.
+void BM_ModelsOnlyIC6(benchmark::State& state) {
+  const long ticks = state.range(0);
+  std::optional<oxa::HeadlessRunner> runner;
+  for (auto _ : state) {
+    state.PauseTiming();
+    runner.reset();
+    runner.emplace(SteadyIC6(0));
+    if (!runner->Run().ok) state.SkipWithError("run failed");
+    oxa::Sim& sim = runner->sim();
+    oxa::VirtualClock& clock = runner->clock();
+    state.ResumeTiming();
+    for (long tick = 0; tick < ticks; ++tick) {
+      for (const oxa::ModelStep& model : oxa::TickModels()) model.run(sim);
+      sim.state.TickCount = sim.state.TickCount + 1;
+      clock.AdvanceTo(clock.Now() + 1.0);
+    }
+    benchmark::DoNotOptimize(sim.state.ReactorPower);
+  }
+  TicksPerSecond(state, ticks);
+}
+BENCHMARK(BM_ModelsOnlyIC6)->Arg(3600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -143,19 +143,34 @@ int LimitValue(const std::string& limitText) {
 }
 
 void InitRodIDs(Sim& sim) {
+  // The identifiers never change: they are built once, and every run copies them.
+  static const RodTextArray kRodIDs = [] {
+    RodTextArray ids;
+    for (int n = 1; n <= kRodCount; ++n) ids[n] = TwoDigits(RodColumn(n)) + "-" + TwoDigits(RodRow(n));
+    return ids;
+  }();
+  static const std::vector<ControlId> kRodButtons =
+      ControlArrayHandles("frmRodSelect.Command1", 0, kRodCount);
   for (int n = 1; n <= kRodCount; ++n) {
-    sim.state.RodID[n] = TwoDigits(RodColumn(n)) + "-" + TwoDigits(RodRow(n));
-    Control& button = sim.view[Indexed("frmRodSelect.Command1", n - 1)];
-    button.caption = sim.state.RodID[n];
-    button.backColor = kButtonFace;
+    sim.state.RodID[n] = kRodIDs[n];
+    const ControlId button = kRodButtons[static_cast<std::size_t>(n - 1)];
+    sim.view.SetCaption(button, kRodIDs[n]);
+    sim.view.SetBackColor(button, kButtonFace);
   }
 }
 
 void FillGroupTables(PlantState& s) {
+  // The lists padded to their width, built once.
+  static const GroupTextArray kGroupLists = [] {
+    GroupTextArray lists;
+    for (int g = 1; g <= kGroupCount; ++g) {
+      lists[g] = ListText(kGroups[g].list);
+      lists[g].resize(kListWidth, ' ');
+    }
+    return lists;
+  }();
   for (int g = 1; g <= kGroupCount; ++g) {
-    std::string list = ListText(kGroups[g].list);
-    list.resize(kListWidth, ' ');
-    s.GroupRodList[g] = list;
+    s.GroupRodList[g] = kGroupLists[g];
     s.GroupInsertLimit[g] = kGroups[g].insertLimit;
     s.GroupWithdrawLimit[g] = kGroups[g].withdrawLimit;
   }

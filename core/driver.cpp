@@ -21,14 +21,9 @@ namespace oxa {
 
 namespace {
 
-// The models of a tick in their fixed order, each with its name.
-struct ModelStep {
-  const char* name;
-  void (*run)(Sim&);
-};
 #define OXA_MODEL_STEP(procedure) \
   { #procedure, procedure }
-constexpr ModelStep kModels[13] = {
+constexpr ModelStep kModels[kTickModelCount] = {
     OXA_MODEL_STEP(UpdateVesselPressureTemperature),
     OXA_MODEL_STEP(UpdateReactivity),
     OXA_MODEL_STEP(UpdateSteamDemand),
@@ -45,6 +40,19 @@ constexpr ModelStep kModels[13] = {
 };
 #undef OXA_MODEL_STEP
 
+// What the tick does with the command word; any other word does nothing.
+enum class TickCommand { None, End, RodIn, RodOut, CoreFlowInc, CoreFlowDec };
+
+TickCommand CommandOf(std::string_view word) {
+  if (word.empty()) return TickCommand::None;
+  if (word == "End") return TickCommand::End;
+  if (word == "RodIn" || word == "ContinuousIn") return TickCommand::RodIn;
+  if (word == "RodOut" || word == "ContinuousOut") return TickCommand::RodOut;
+  if (word == "CoreFlowInc") return TickCommand::CoreFlowInc;
+  if (word == "CoreFlowDec") return TickCommand::CoreFlowDec;
+  return TickCommand::None;
+}
+
 constexpr int kFirstSteps[] = {101, 201, 301, 401, 501, 603, 605, 607,
                                609, 611, 613, 615, 619, 621, 623, 901};
 
@@ -53,6 +61,15 @@ bool IsFirstStep(int step) {
     if (first == step) return true;
   }
   return false;
+}
+
+// Tick step 4: the models in their fixed order, each announced to the onModelCall hook. Out of line:
+// inside the driver's coroutine the loop's variables would live in the coroutine frame.
+[[gnu::noinline]] void RunModels(Sim& sim) {
+  for (const ModelStep& model : kModels) {
+    if (sim.onModelCall) sim.onModelCall(model.name);
+    model.run(sim);
+  }
 }
 
 // Counts the active runs for as long as a run's coroutine lives.
@@ -242,17 +259,44 @@ void ObjectivePenalty(Sim& sim) {
 
 }  // namespace
 
+std::span<const ModelStep, kTickModelCount> TickModels() {
+  return kModels;
+}
+
 void ShowSelectedRodPosition(Sim& sim) {
+  static const ControlId kPosition = ControlHandle("frmPanel.lblPosition");
   const int rod = sim.state.SelectedRod;
-  Control& label = Ctl(sim, "frmPanel.lblPosition");
-  label.caption.clear();
-  if (rod < 1 || rod > kRodCount) return;
-  label.caption = TwoDigits(sim.state.RodPosition[rod]);
+  if (rod < 1 || rod > kRodCount) {
+    sim.view.SetCaption(kPosition, "");
+    return;
+  }
+  sim.view.SetCaption(kPosition, TwoDigits(sim.state.RodPosition[rod]));
+}
+
+void ShowClock(Sim& sim) {
+  static const ControlId kTime = ControlHandle("frmPanel.lblTime");
+  const PlantState& s = sim.state;
+  if (s.ObjectiveNumber != 0) {
+    sim.view.SetCaption(kTime, s.ClockHoursText + ":" + s.ClockMinutesText + ":" + s.ClockSecondsText);
+  } else {
+    sim.view.SetNumberCaption(kTime, NumberFormat::TimeOfDay, sim.scheduler.GetClock().TimeOfDay());
+  }
 }
 
 Task<> RunSimulation(Sim& sim) {
+  // The panel controls the tick writes besides the models.
+  static const ControlId kECCS = ControlHandle("frmPanel.cmdECCS");
+  static const ControlId kRecircSpeed = ControlHandle("frmPanel.lblRecircSpeed");
+  static const ControlId kCoreFlow = ControlHandle("frmPanel.lblCoreFlow");
+  static const ControlId kSpeedLoad = ControlHandle("frmPanel.lblSpeedLoad");
+  static const ControlId kTimeFrame = ControlHandle("frmPanel.fraTime");
+  static const ControlId kScore = ControlHandle("frmPanel.lblScore");
+  static const ControlId kScoreFrame = ControlHandle("frmPanel.fraScore");
+  static const ControlId kObjectiveButton = ControlHandle("frmPanel.cmdObjective");
+
   ActiveRun active(sim);
   PlantState& s = sim.state;
+  ViewState& view = sim.view;
   sim.endReason.clear();
   StartOfRun(sim);
   // Let the user interface catch up before the first tick.
@@ -268,63 +312,59 @@ Task<> RunSimulation(Sim& sim) {
     s.RodReactivityStep = 0;
     s.FlowReactivityStep = 0;
     // 2. No emergency cooling window after a scram.
-    if (s.ScramActive == 1) SetVisible(sim, "frmPanel.cmdECCS", false);
+    if (s.ScramActive == 1) view.SetVisible(kECCS, false);
     // 3. The command word.
-    const std::string command = s.PendingCommand;
-    if (command == "End") {
-      sim.endReason = "End";
-      co_return;
-    }
-    if (command == "RodIn" || command == "ContinuousIn") {
-      co_await InsertSelectedRod(sim);
-    } else if (command == "RodOut" || command == "ContinuousOut") {
-      co_await WithdrawSelectedRod(sim);
-    } else if (command == "CoreFlowInc") {
-      IncreaseCoreFlow(sim);
-    } else if (command == "CoreFlowDec") {
-      DecreaseCoreFlow(sim);
+    switch (CommandOf(s.PendingCommand)) {
+      case TickCommand::End:
+        sim.endReason = "End";
+        co_return;
+      case TickCommand::RodIn:
+        co_await InsertSelectedRod(sim);
+        break;
+      case TickCommand::RodOut:
+        co_await WithdrawSelectedRod(sim);
+        break;
+      case TickCommand::CoreFlowInc:
+        IncreaseCoreFlow(sim);
+        break;
+      case TickCommand::CoreFlowDec:
+        DecreaseCoreFlow(sim);
+        break;
+      case TickCommand::None:
+        break;
     }
     // 4. The models in their fixed order.
-    for (const ModelStep& model : kModels) {
-      if (sim.onModelCall) sim.onModelCall(model.name);
-      model.run(sim);
-    }
+    RunModels(sim);
     // 5. Objective penalty.
     ObjectivePenalty(sim);
     // 6. Recirculation pumps tripped on a very low level.
-    if (s.RPVLevel < 91) SetCaption(sim, "frmPanel.lblRecircSpeed", "0");
+    if (s.RPVLevel < 91) view.SetCaption(kRecircSpeed, "0");
     // 7. Minimum core-flow line, 8. its indication.
     MinimumCoreFlowLine(sim);
-    SetCaption(sim, "frmPanel.lblCoreFlow", NumberText(s.CoreFlow));
+    view.SetNumberCaption(kCoreFlow, NumberFormat::Number, s.CoreFlow);
     // 9. Generator output while on line.
-    if (s.GeneratorBreakerClosed == 1) {
-      SetCaption(sim, "frmPanel.lblSpeedLoad", std::to_string(static_cast<int>(s.GeneratorLoad)));
-    }
+    if (s.GeneratorBreakerClosed == 1) view.SetNumberCaption(kSpeedLoad, NumberFormat::Int, s.GeneratorLoad);
     // 10. Tick counter (saturates at 32767: the clock then stands still and the run goes on).
     s.TickCount = s.TickCount + 1;
     // 11. Time and score.
-    if (s.ObjectiveNumber != 0) {
-      SetCaption(sim, "frmPanel.fraTime", "TIME IN OBJECTIVE");
-      SetVisible(sim, "frmPanel.lblScore", true);
-      SetVisible(sim, "frmPanel.fraScore", true);
-      SetVisible(sim, "frmPanel.cmdObjective", true);
-      SetCaption(sim, "frmPanel.lblScore", NumberText(s.Score));
+    const bool objective = s.ObjectiveNumber != 0;
+    if (objective) {
+      view.SetCaption(kTimeFrame, "TIME IN OBJECTIVE");
+      view.SetNumberCaption(kScore, NumberFormat::Number, s.Score);
       FormatObjectiveClock(sim);
-      SetCaption(sim, "frmPanel.lblTime",
-                 s.ClockHoursText + ":" + s.ClockMinutesText + ":" + s.ClockSecondsText);
     } else {
-      SetCaption(sim, "frmPanel.lblTime", TimeOfDay(sim));
-      SetCaption(sim, "frmPanel.fraTime", "TIME");
-      SetVisible(sim, "frmPanel.lblScore", false);
-      SetVisible(sim, "frmPanel.fraScore", false);
-      SetVisible(sim, "frmPanel.cmdObjective", false);
+      view.SetCaption(kTimeFrame, "TIME");
     }
+    ShowClock(sim);
+    view.SetVisible(kScore, objective);
+    view.SetVisible(kScoreFrame, objective);
+    view.SetVisible(kObjectiveButton, objective);
     // 12. End of an objective.
-    if (co_await ObjectiveEnded(sim)) co_return;
+    if (objective && co_await ObjectiveEnded(sim)) co_return;
     // 13. Turbine coast-down to the turning gear.
     if (s.TurbineTripped == 1 && s.TurbineSpeed > 3) {
       s.TurbineSpeed = std::max(3.0, s.TurbineSpeed - 37);
-      SetCaption(sim, "frmPanel.lblSpeedLoad", IntText(s.TurbineSpeed));
+      view.SetNumberCaption(kSpeedLoad, NumberFormat::Int, s.TurbineSpeed);
     }
     // 14. Tutorial highlighting.
     if (s.TutorialActive != 0) Flasher(sim);

@@ -6,6 +6,8 @@
 // one second while the user interface runs. A run ends on "End" or at the end of an objective.
 #pragma once
 
+#include <span>
+
 #include "core/sim.h"
 #include "core/task.h"
 
@@ -13,8 +15,21 @@ namespace oxa {
 
 Task<> RunSimulation(Sim& sim);
 
+// One model of the tick: its procedure and its name.
+struct ModelStep {
+  const char* name;
+  void (*run)(Sim&);
+};
+inline constexpr std::size_t kTickModelCount = 13;
+// The models of a tick, in their fixed order.
+std::span<const ModelStep, kTickModelCount> TickModels();
+
 // lblPosition: the selected rod's notch as two digits.
 void ShowSelectedRodPosition(Sim& sim);
+
+// lblTime: the objective clock (ClockHoursText, ClockMinutesText, ClockSecondsText) while an objective
+// runs, else the time of day.
+void ShowClock(Sim& sim);
 
 // Click of frmPanel.cmdExitSim and closing the panel: leave the run and show the next window.
 void LeaveRun(Sim& sim);

@@ -11,7 +11,9 @@
 namespace oxa {
 
 double VirtualClock::TimeOfDay() const {
-  return std::fmod(startTimeOfDay_ + now_, 86400.0);
+  // Within a day of the start fmod returns the sum unchanged; it is only needed past midnight.
+  const double sinceMidnight = startTimeOfDay_ + now_;
+  return std::fabs(sinceMidnight) < 86400.0 ? sinceMidnight : std::fmod(sinceMidnight, 86400.0);
 }
 
 ScaledRealClock::ScaledRealClock(std::function<double()> wallSeconds) : wallSeconds_(std::move(wallSeconds)) {

@@ -242,10 +242,12 @@ void LoadCustomICWindow(Sim& sim) {
 }
 
 void UpdateFreeICSlot(Sim& sim) {
+  static const std::vector<ControlId> kSlotNames =
+      ControlArrayHandles("frmCustomIC.lblCustomICName", 1, kSlotCount);
   LoadCustomICWindow(sim);
   sim.state.FreeICSlot = 0;
   for (int i = 1; i <= kSlotCount; ++i) {
-    if (sim.view[Indexed("frmCustomIC.lblCustomICName", i)].caption == "EMPTY") {
+    if (sim.view.Get(kSlotNames[static_cast<std::size_t>(i - 1)]).caption == std::string_view("EMPTY")) {
       sim.state.FreeICSlot = i;
       return;
     }

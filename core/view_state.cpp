@@ -1,5 +1,6 @@
 #include "core/view_state.h"
 
+#include <algorithm>
 #include <deque>
 #include <unordered_map>
 
@@ -136,11 +137,6 @@ Registry& TheRegistry() {
   return registry;
 }
 
-const Control& BlankControl() {
-  static const Control blank;
-  return blank;
-}
-
 }  // namespace
 
 ControlId ControlHandle(std::string_view name) {
@@ -176,6 +172,12 @@ std::string Indexed(std::string_view name, int index) {
   return out;
 }
 
+std::vector<ControlId> ControlArrayHandles(std::string_view name, int first, int count) {
+  std::vector<ControlId> handles;
+  for (int i = first; i < first + count; ++i) handles.push_back(ControlHandle(Indexed(name, i)));
+  return handles;
+}
+
 ViewState::ViewState() {
   const Registry& registry = TheRegistry();
   const std::size_t declared = registry.Declared();
@@ -183,24 +185,28 @@ ViewState::ViewState() {
   for (ControlId id = 0; id < declared; ++id) controls_.push_back(registry.Design(id));
   present_.assign(declared, 1);
   changed_.assign(declared, 0);
+  shown_.assign(declared, ShownNumber{});
 }
 
 void ViewState::Grow(ControlId id) {
   controls_.resize(id + 1);
   present_.resize(id + 1, 0);
   changed_.resize(id + 1, 0);
+  shown_.resize(id + 1);
+}
+
+void ViewState::Add(ControlId id) {
+  present_[id] = 1;
+  if (id >= DeclaredControlCount()) undeclared_.insert(std::string(ControlName(id)));
 }
 
 Control& ViewState::operator[](std::string_view name) {
-  const ControlId id = ControlHandle(name);
-  if (id >= DeclaredControlCount() && (id >= present_.size() || !present_[id])) {
-    undeclared_.insert(std::string(name));
-  }
-  return (*this)[id];
+  return (*this)[ControlHandle(name)];
 }
 
-const Control& ViewState::Get(ControlId id) const {
-  return id < controls_.size() ? controls_[id] : BlankControl();
+const Control& ViewState::Blank() {
+  static const Control blank;
+  return blank;
 }
 
 const Control* ViewState::Find(std::string_view name) const {
@@ -214,25 +220,21 @@ bool ViewState::IsDeclared(std::string_view name) const {
   return id != nullptr && *id < DeclaredControlCount();
 }
 
-void ViewState::SetCaption(ControlId id, std::string_view text) {
-  if (id < controls_.size() && present_[id] && controls_[id].caption == text) return;
-  (*this)[id].caption.assign(text);
-}
-void ViewState::SetForeColor(ControlId id, Color color) {
-  if (id < controls_.size() && present_[id] && controls_[id].foreColor == color) return;
-  (*this)[id].foreColor = color;
-}
-void ViewState::SetBackColor(ControlId id, Color color) {
-  if (id < controls_.size() && present_[id] && controls_[id].backColor == color) return;
-  (*this)[id].backColor = color;
-}
-void ViewState::SetVisible(ControlId id, bool visible) {
-  if (id < controls_.size() && present_[id] && controls_[id].visible == visible) return;
-  (*this)[id].visible = visible;
-}
-void ViewState::SetEnabled(ControlId id, bool enabled) {
-  if (id < controls_.size() && present_[id] && controls_[id].enabled == enabled) return;
-  (*this)[id].enabled = enabled;
+void ViewState::ShowNumber(ControlId id, NumberFormat format, double key) {
+  TextBuffer buffer;
+  const std::string_view text = FormatText(format, key, buffer);
+  if (Holds(id) && controls_[id].caption.size() == text.size()) {
+    // A new number mostly keeps the length of the old one (the clock's seconds): its digits are replaced
+    // in place.
+    std::string& caption = controls_[id].caption;
+    if (!std::equal(text.begin(), text.end(), caption.begin())) {
+      Touch(id);
+      std::copy(text.begin(), text.end(), caption.begin());
+    }
+  } else {
+    SetCaption(id, text);
+  }
+  shown_[id] = ShownNumber{key, format, true};
 }
 
 std::vector<ControlId> ViewState::TakeChanges() {
@@ -248,8 +250,8 @@ void ViewState::ResetWindow(std::string_view window) {
   }
 }
 
-void ViewState::InsertTop(std::string_view listName, std::string line) {
-  Control& list = (*this)[listName];
+void ViewState::InsertTop(ControlId listId, std::string line) {
+  Control& list = (*this)[listId];
   list.items.insert(list.items.begin(), std::move(line));
   list.listIndex = 0;
 }

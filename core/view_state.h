@@ -12,11 +12,14 @@
 // event loop and applies only those (the change feed).
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/format.h"
 
 namespace oxa {
 
@@ -107,7 +110,7 @@ class ViewState {
     return controls_[id];
   }
   // Reading, without marking a change. Get of a handle this view has never seen reads a blank control.
-  const Control& Get(ControlId id) const;
+  const Control& Get(ControlId id) const { return id < controls_.size() ? controls_[id] : Blank(); }
   const Control* Find(std::string_view name) const;
   bool IsDeclared(std::string_view name) const;
   const std::set<std::string>& Undeclared() const { return undeclared_; }
@@ -121,11 +124,24 @@ class ViewState {
   }
 
   // Change-checking writers: mark the control changed only when the value differs.
-  void SetCaption(ControlId id, std::string_view text);
-  void SetForeColor(ControlId id, Color color);
-  void SetBackColor(ControlId id, Color color);
-  void SetVisible(ControlId id, bool visible);
-  void SetEnabled(ControlId id, bool enabled);
+  void SetCaption(ControlId id, std::string_view text) {
+    if (!Holds(id) || controls_[id].caption != text) (*this)[id].caption.assign(text);
+  }
+  void SetForeColor(ControlId id, Color color) { Set(id, &Control::foreColor, color); }
+  void SetBackColor(ControlId id, Color color) { Set(id, &Control::backColor, color); }
+  void SetVisible(ControlId id, bool visible) { Set(id, &Control::visible, visible); }
+  void SetEnabled(ControlId id, bool enabled) { Set(id, &Control::enabled, enabled); }
+  void SetLeft(ControlId id, double left) { Set(id, &Control::left, left); }
+  void SetTop(ControlId id, double top) { Set(id, &Control::top, top); }
+  void SetWidth(ControlId id, double width) { Set(id, &Control::width, width); }
+  void SetHeight(ControlId id, double height) { Set(id, &Control::height, height); }
+  // The caption shows `value` in `format`. The view remembers the key of the number each caption shows
+  // (see FormatKey) and formats only when the key differs, so an indicator whose text cannot have changed
+  // costs a comparison. Any other write to the control forgets the key.
+  void SetNumberCaption(ControlId id, NumberFormat format, double value) {
+    const double key = FormatKey(format, value);
+    if (!Holds(id) || !shown_[id].Is(format, key)) ShowNumber(id, format, key);
+  }
 
   // The change feed: handles changed since the last call, each once, in the order of their first change.
   std::vector<ControlId> TakeChanges();
@@ -136,26 +152,56 @@ class ViewState {
   void ResetWindow(std::string_view window);
 
   // List box helpers: insert at the top and select it, as the alarm list does.
-  void InsertTop(std::string_view listName, std::string line);
+  void InsertTop(ControlId list, std::string line);
+  void InsertTop(std::string_view listName, std::string line) {
+    InsertTop(ControlHandle(listName), std::move(line));
+  }
 
  private:
+  // The number a caption shows, as a key of its format; `valid` is false when the caption was written
+  // any other way since.
+  struct ShownNumber {
+    double key = 0.0;
+    NumberFormat format = NumberFormat::Int;
+    bool valid = false;
+
+    // Compared bit for bit: equal bits are the same number, and a NaN key matches itself.
+    bool Is(NumberFormat f, double k) const {
+      return valid && format == f && std::bit_cast<std::uint64_t>(key) == std::bit_cast<std::uint64_t>(k);
+    }
+  };
+
+  bool Holds(ControlId id) const { return id < controls_.size() && present_[id]; }
+  static const Control& Blank();
+  template <class T>
+  void Set(ControlId id, T Control::*field, T value) {
+    if (!Holds(id) || controls_[id].*field != value) (*this)[id].*field = value;
+  }
+  void ShowNumber(ControlId id, NumberFormat format, double key);
   void Grow(ControlId id);
   void Touch(ControlId id) {
     if (!changed_[id]) {
       changed_[id] = 1;
       changes_.push_back(id);
     }
-    present_[id] = 1;
+    if (!present_[id]) Add(id);
+    shown_[id].valid = false;
   }
+  // Takes a control into this view; remembers a name that is not declared.
+  void Add(ControlId id);
 
   std::vector<Control> controls_;
   std::vector<std::uint8_t> present_;  // 1 when this view holds the control
   std::vector<std::uint8_t> changed_;  // 1 while the control is in changes_
+  std::vector<ShownNumber> shown_;     // per control
   std::vector<ControlId> changes_;
   std::set<std::string> undeclared_;
 };
 
 // "name(index)" for members of a control array.
 std::string Indexed(std::string_view name, int index);
+// Handles of the members name(first) .. name(first + count - 1) of a control array, element k for
+// name(first + k).
+std::vector<ControlId> ControlArrayHandles(std::string_view name, int first, int count);
 
 }  // namespace oxa

@@ -17,7 +17,6 @@
 #include "physics/feedwater.h"
 
 #include <cmath>
-#include <string>
 
 #include "core/format.h"
 
@@ -28,32 +27,41 @@ namespace {
 constexpr double kLbPerSecondPerMlbHr = 278;
 constexpr double kFeedPumpCapacity = 2330;  // lb/s per feed pump
 
+// The controls of the level, flow, bypass and feed pump indications.
+const ControlId kLevelFrame = ControlHandle("frmPanel.fraRPVLevelNR");
+const ControlId kLevelTop = ControlHandle("frmPanel.shaRPVLevelTop");
+const ControlId kLevelBottom = ControlHandle("frmPanel.shaRPVLevelBottom");
+const ControlId kLevelWR = ControlHandle("frmPanel.lblRPVLevelWR");
+const ControlId kSteamFlow = ControlHandle("frmPanel.lblSteamFlow");
+const ControlId kFeedFlow = ControlHandle("frmPanel.lblFeedFlow");
+const ControlId kBypassPos = ControlHandle("frmPanel.lblBypassPos");
+const ControlId kFeedPumps = ControlHandle("frmPanel.lblFeedPumps");
+
 // The narrow-range level bar: water (shaRPVLevelBottom) below the space above it (shaRPVLevelTop), a
 // scale of 160..220 inches over 0.854 of the frame height starting 0.07 of it from the top.
 void DrawLevelBar(Sim& sim, double levelInches) {
-  const double frameHeight = Ctl(sim, "frmPanel.fraRPVLevelNR").height;
+  ViewState& view = sim.view;
+  const double frameHeight = view.Get(kLevelFrame).height;
   const double scaleTop = 0.07 * frameHeight;
   const double scaleHeight = 0.854 * frameHeight;
-  Control& top = Ctl(sim, "frmPanel.shaRPVLevelTop");
-  Control& bottom = Ctl(sim, "frmPanel.shaRPVLevelBottom");
   if (levelInches <= 160) {
-    bottom.visible = false;
-    top.visible = true;
-    top.top = scaleTop;
-    top.height = scaleHeight;
+    view.SetVisible(kLevelBottom, false);
+    view.SetVisible(kLevelTop, true);
+    view.SetTop(kLevelTop, scaleTop);
+    view.SetHeight(kLevelTop, scaleHeight);
   } else if (levelInches >= 220) {
-    top.visible = false;
-    bottom.visible = true;
-    bottom.top = scaleTop;
-    bottom.height = scaleHeight;
+    view.SetVisible(kLevelTop, false);
+    view.SetVisible(kLevelBottom, true);
+    view.SetTop(kLevelBottom, scaleTop);
+    view.SetHeight(kLevelBottom, scaleHeight);
   } else {
     const double waterHeight = (levelInches - 160) / 60 * scaleHeight;
-    bottom.visible = true;
-    top.visible = true;
-    bottom.height = waterHeight;
-    bottom.top = scaleTop + scaleHeight - waterHeight;
-    top.height = scaleHeight - waterHeight;
-    top.top = scaleTop;
+    view.SetVisible(kLevelBottom, true);
+    view.SetVisible(kLevelTop, true);
+    view.SetHeight(kLevelBottom, waterHeight);
+    view.SetTop(kLevelBottom, scaleTop + scaleHeight - waterHeight);
+    view.SetHeight(kLevelTop, scaleHeight - waterHeight);
+    view.SetTop(kLevelTop, scaleTop);
   }
 }
 
@@ -139,7 +147,7 @@ void UpdateLevelAndFeedwater(Sim& sim) {
   // 7. Loss of feed. The steam flow indication is read back from the panel as the previous tick left it
   // (on the first tick of a run, as the previous run left it: the panel outlives a run), so a flow too
   // small to show, "0.0", never counts as steam flow.
-  if (Ctl(sim, "frmPanel.lblSteamFlow").caption != "0.0" && power > 3 && pumps == 0) feed = 0;
+  if (sim.view.Get(kSteamFlow).caption != "0.0" && power > 3 && pumps == 0) feed = 0;
 
   // 8. Steam isolation.
   if (!msivOpen || (scrammed && s.BypassDemand == 0) || steam < 0) steam = 0;
@@ -163,30 +171,30 @@ void UpdateLevelAndFeedwater(Sim& sim) {
   if (level < 10) level = 10;
   if (level > 220) level = 220;
   s.RPVLevel = level;
-  SetCaption(sim, "frmPanel.lblRPVLevelWR", IntText(level));
+  sim.view.SetNumberCaption(kLevelWR, NumberFormat::Int, level);
 
   // 13. Steam flow indication, limited to the bypass capacity off line.
   s.SteamFlowIndicated = steam / kLbPerSecondPerMlbHr;
   if (s.SteamFlowIndicated > 3.8 && s.GeneratorBreakerClosed == 0 && s.BypassDemand > 25) {
     s.SteamFlowIndicated = 3.8;
   }
-  SetCaption(sim, "frmPanel.lblSteamFlow",
-             s.SteamFlowIndicated >= 0 && demand > 0 ? FormatFixed1(s.SteamFlowIndicated) : "0.0");
+  sim.view.SetNumberCaption(kSteamFlow, NumberFormat::Fixed1,
+                            s.SteamFlowIndicated >= 0 && demand > 0 ? s.SteamFlowIndicated : 0.0);
 
   // 14. Feedwater flow indication, offset by 0.3 Mlb/hr.
   s.FeedwaterFlowIndicated = pumps >= 1 && demand > 0 ? feed / kLbPerSecondPerMlbHr : 0.0;
-  SetCaption(sim, "frmPanel.lblFeedFlow",
-             s.FeedwaterFlowIndicated >= 0.3 ? FormatFixed1(s.FeedwaterFlowIndicated - 0.3) : "0.0");
+  sim.view.SetNumberCaption(kFeedFlow, NumberFormat::Fixed1,
+                            s.FeedwaterFlowIndicated >= 0.3 ? s.FeedwaterFlowIndicated - 0.3 : 0.0);
 
   // 15. Bypass valve position in percent.
   const int bypassDemand = s.BypassDemand;
-  std::string bypassText = "0";
-  if (msivOpen && bypassDemand >= 1 && bypassDemand <= 25) bypassText = std::to_string(4 * bypassDemand);
-  if (msivOpen && bypassDemand > 25) bypassText = "100";
-  SetCaption(sim, "frmPanel.lblBypassPos", bypassText);
+  int bypassPercent = 0;
+  if (msivOpen && bypassDemand >= 1 && bypassDemand <= 25) bypassPercent = 4 * bypassDemand;
+  if (msivOpen && bypassDemand > 25) bypassPercent = 100;
+  sim.view.SetNumberCaption(kBypassPos, NumberFormat::Int, bypassPercent);
 
   // 16. Feed pump count; otherwise the panel keeps the count it shows.
-  if (accident != 0 || pumps == 0) SetCaption(sim, "frmPanel.lblFeedPumps", "0");
+  if (accident != 0 || pumps == 0) sim.view.SetCaption(kFeedPumps, "0");
 
   // 17. Level bar.
   DrawLevelBar(sim, level);

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 #include "core/format.h"
 
@@ -28,38 +27,55 @@ namespace {
 constexpr double kSRMLimit = 1e6;  // counts per second, top of the logarithmic scale
 constexpr double kAPRMFullScale = 125;
 
-double BarFrameWidth(Sim& sim, std::string_view frame) {
-  return Ctl(sim, frame).width;
+// The controls of the three monitors and the period meter.
+const ControlId kSRM = ControlHandle("frmPanel.lblSRM");
+const ControlId kSRMPos = ControlHandle("frmPanel.lblSRMPos");
+const ControlId kSRMFrame = ControlHandle("frmPanel.fraSRM");
+const ControlId kSRMLeft = ControlHandle("frmPanel.shaSRMLeft");
+const ControlId kSRMRight = ControlHandle("frmPanel.shaSRMRight");
+const ControlId kIRM = ControlHandle("frmPanel.lblIRM");
+const ControlId kIRMRange = ControlHandle("frmPanel.lblRange");
+const ControlId kIRMFrame = ControlHandle("frmPanel.fraIRM");
+const ControlId kIRMLeft = ControlHandle("frmPanel.shaIRMLeft");
+const ControlId kIRMRight = ControlHandle("frmPanel.shaIRMRight");
+const ControlId kAPRM = ControlHandle("frmPanel.lblAPRM");
+const ControlId kAPRMFrame = ControlHandle("frmPanel.fraAPRM");
+const ControlId kAPRMLeft = ControlHandle("frmPanel.shaAPRMLeft");
+const ControlId kAPRMRight = ControlHandle("frmPanel.shaAPRMRight");
+const ControlId kPeriod = ControlHandle("frmPanel.lblPeriod");
+
+double BarFrameWidth(const Sim& sim, ControlId frame) {
+  return sim.view.Get(frame).width;
 }
 
 }  // namespace
 
-void DrawBar(Sim& sim, std::string_view leftShape, std::string_view rightShape, double frameWidth,
-             double value, double fullScale, double fraction) {
+void DrawBar(Sim& sim, ControlId leftShape, ControlId rightShape, double frameWidth, double value,
+             double fullScale, double fraction) {
+  ViewState& view = sim.view;
   const double scaleLeft = 0.032 * frameWidth;
   const double scaleWidth = 0.934 * frameWidth;
-  Control& left = Ctl(sim, leftShape);
-  Control& right = Ctl(sim, rightShape);
   if (value <= 0) {
     // Empty: the rest of the scale only.
-    left.visible = false;
-    right.visible = true;
-    right.left = scaleLeft;
-    right.width = scaleWidth;
+    view.SetVisible(leftShape, false);
+    view.SetVisible(rightShape, true);
+    view.SetLeft(rightShape, scaleLeft);
+    view.SetWidth(rightShape, scaleWidth);
   } else if (value >= fullScale) {
     // Full: the reading only.
-    right.visible = false;
-    left.visible = true;
-    left.left = scaleLeft;
-    left.width = scaleWidth;
+    view.SetVisible(rightShape, false);
+    view.SetVisible(leftShape, true);
+    view.SetLeft(leftShape, scaleLeft);
+    view.SetWidth(leftShape, scaleWidth);
   } else {
     // Part way: the reading, then the rest of the scale where it ends.
-    left.visible = true;
-    right.visible = true;
-    left.left = scaleLeft;
-    left.width = scaleWidth * fraction;
-    right.left = scaleLeft + left.width;
-    right.width = scaleWidth - left.width;
+    const double readingWidth = scaleWidth * fraction;
+    view.SetVisible(leftShape, true);
+    view.SetVisible(rightShape, true);
+    view.SetLeft(leftShape, scaleLeft);
+    view.SetWidth(leftShape, readingWidth);
+    view.SetLeft(rightShape, scaleLeft + readingWidth);
+    view.SetWidth(rightShape, scaleWidth - readingWidth);
   }
 }
 
@@ -80,18 +96,17 @@ void UpdateSRM(Sim& sim) {
   }
 
   // 4. Label: scientific above 1000 counts per second, else whole counts.
-  SetCaption(sim, "frmPanel.lblSRM", rate > 1000 ? FormatScientific(rate) : IntText(rate));
+  sim.view.SetNumberCaption(kSRM, rate > 1000 ? NumberFormat::Scientific : NumberFormat::Int, rate);
 
   // 5. Logarithmic bar from 1 to 1e6 counts per second.
-  DrawBar(sim, "frmPanel.shaSRMLeft", "frmPanel.shaSRMRight", BarFrameWidth(sim, "frmPanel.fraSRM"), rate,
-          kSRMLimit, std::log10(rate) / 6);
+  DrawBar(sim, kSRMLeft, kSRMRight, BarFrameWidth(sim, kSRMFrame), rate, kSRMLimit, std::log10(rate) / 6);
 }
 
 void SRMDetectorWithdraw(Sim& sim) {
   PlantState& s = sim.state;
   if (s.SRMDetectorPosition >= 100) return;
   s.SRMDetectorPosition = s.SRMDetectorPosition + 4;
-  SetCaption(sim, "frmPanel.lblSRMPos", std::to_string(static_cast<int>(s.SRMDetectorPosition)));
+  sim.view.SetNumberCaption(kSRMPos, NumberFormat::Int, s.SRMDetectorPosition);
   UpdateSRM(sim);
 }
 
@@ -99,7 +114,7 @@ void SRMDetectorInsert(Sim& sim) {
   PlantState& s = sim.state;
   if (s.SRMDetectorPosition <= 0) return;
   s.SRMDetectorPosition = s.SRMDetectorPosition - 4;
-  SetCaption(sim, "frmPanel.lblSRMPos", std::to_string(static_cast<int>(s.SRMDetectorPosition)));
+  sim.view.SetNumberCaption(kSRMPos, NumberFormat::Int, s.SRMDetectorPosition);
   UpdateSRM(sim);
 }
 
@@ -120,16 +135,15 @@ void UpdateIRM(Sim& sim) {
 
   // 3. Label and 4. bar, both from the whole part of the reading.
   const double shown = std::floor(reading);
-  SetCaption(sim, "frmPanel.lblIRM", IntText(shown));
-  DrawBar(sim, "frmPanel.shaIRMLeft", "frmPanel.shaIRMRight", BarFrameWidth(sim, "frmPanel.fraIRM"), shown,
-          fullScale, shown / fullScale);
+  sim.view.SetNumberCaption(kIRM, NumberFormat::Int, shown);
+  DrawBar(sim, kIRMLeft, kIRMRight, BarFrameWidth(sim, kIRMFrame), shown, fullScale, shown / fullScale);
 }
 
 void IRMRangeUp(Sim& sim) {
   PlantState& s = sim.state;
   if (s.IRMRange >= 10) return;
   s.IRMRange = s.IRMRange + 1;
-  SetCaption(sim, "frmPanel.lblRange", std::to_string(static_cast<int>(s.IRMRange)));
+  sim.view.SetNumberCaption(kIRMRange, NumberFormat::Int, s.IRMRange);
   UpdateIRM(sim);
 }
 
@@ -137,7 +151,7 @@ void IRMRangeDown(Sim& sim) {
   PlantState& s = sim.state;
   if (s.IRMRange <= 1) return;
   s.IRMRange = s.IRMRange - 1;
-  SetCaption(sim, "frmPanel.lblRange", std::to_string(static_cast<int>(s.IRMRange)));
+  sim.view.SetNumberCaption(kIRMRange, NumberFormat::Int, s.IRMRange);
   UpdateIRM(sim);
 }
 
@@ -153,11 +167,11 @@ void UpdateAPRM(Sim& sim) {
 
   // 2. Label: whole percent.
   const double aprm = s.APRMPower;
-  SetCaption(sim, "frmPanel.lblAPRM", IntText(aprm));
+  sim.view.SetNumberCaption(kAPRM, NumberFormat::Int, aprm);
 
   // 3. Bar of whole percent against 125 (the power is limited to 124, so never full).
-  DrawBar(sim, "frmPanel.shaAPRMLeft", "frmPanel.shaAPRMRight", BarFrameWidth(sim, "frmPanel.fraAPRM"), aprm,
-          kAPRMFullScale, std::floor(aprm) / kAPRMFullScale);
+  DrawBar(sim, kAPRMLeft, kAPRMRight, BarFrameWidth(sim, kAPRMFrame), aprm, kAPRMFullScale,
+          std::floor(aprm) / kAPRMFullScale);
 }
 
 void ShowPeriod(Sim& sim) {
@@ -166,11 +180,15 @@ void ShowPeriod(Sim& sim) {
   const double power = s.ReactorPower;
 
   // 1. Whole seconds while readable: some power and a period shorter than 1000 s.
-  std::string text = power > 2.12e-8 && std::fabs(period) < 1000 ? FormatHashes(period) : "*****";
+  bool readable = power > 2.12e-8 && std::fabs(period) < 1000;
 
   // 2. Too few neutrons for a period at or below 2e-7 percent.
-  if (power <= 2e-7) text = "*****";
-  SetCaption(sim, "frmPanel.lblPeriod", text);
+  if (power <= 2e-7) readable = false;
+  if (readable) {
+    sim.view.SetNumberCaption(kPeriod, NumberFormat::Hashes, period);
+  } else {
+    sim.view.SetCaption(kPeriod, "*****");
+  }
 }
 
 }  // namespace oxa

@@ -2,8 +2,6 @@
 // the period meter, each with its label and bar.
 #pragma once
 
-#include <string_view>
-
 #include "core/sim.h"
 
 namespace oxa {
@@ -21,7 +19,7 @@ void ShowPeriod(Sim& sim);
 
 // Draws a horizontal bar of two adjoining shapes in a frame of width `frameWidth` (twips): `value` of
 // `fullScale`, or the given fraction when 0 < value < fullScale.
-void DrawBar(Sim& sim, std::string_view leftShape, std::string_view rightShape, double frameWidth,
-             double value, double fullScale, double fraction);
+void DrawBar(Sim& sim, ControlId leftShape, ControlId rightShape, double frameWidth, double value,
+             double fullScale, double fraction);
 
 }  // namespace oxa

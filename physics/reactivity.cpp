@@ -81,7 +81,8 @@ void UpdateReactivity(Sim& sim) {
     // 3.1 A feed pump starts once the vessel is pressurised.
     if (s.FeedPumpsRunning == 0 && s.RPVPressure > 250) {
       s.FeedPumpsRunning = 1;
-      SetCaption(sim, "frmPanel.lblFeedPumps", "1");
+      static const ControlId kFeedPumps = ControlHandle("frmPanel.lblFeedPumps");
+      sim.view.SetCaption(kFeedPumps, "1");
     }
     // 3.2 Rod worth multiplied by group.
     s.RodReactivityStep = s.RodReactivityStep * 1.4;
@@ -136,7 +137,8 @@ void UpdateReactorPower(Sim& sim) {
 
   // 1. Hold after a scram while the SRM (previous tick) reads below 330 counts per second.
   if (s.ScramActive == 1 && s.SRMCountRate < 330) {
-    SetCaption(sim, "frmPanel.lblPeriod", "*****");
+    static const ControlId kPeriod = ControlHandle("frmPanel.lblPeriod");
+    sim.view.SetCaption(kPeriod, "*****");
     return;
   }
 

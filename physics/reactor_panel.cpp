@@ -15,11 +15,11 @@
 #include <string>
 
 #include "core/actions.h"
+#include "core/alarms.h"
 #include "core/format.h"
 #include "core/sim.h"
 #include "physics/instruments.h"
 #include "physics/rod_select.h"
-#include "plant/protection.h"
 
 namespace oxa {
 

@@ -15,8 +15,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "core/alarms.h"
 #include "core/format.h"
-#include "plant/protection.h"
 
 namespace oxa {
 
@@ -49,6 +49,9 @@ int BandIndex(const double (&bounds)[N], double value) {
   return -1;
 }
 
+const ControlId kRecircSpeed = ControlHandle("frmPanel.lblRecircSpeed");
+const ControlId kCoreFlow = ControlHandle("frmPanel.lblCoreFlow");
+
 // Adds `delta` to a whole-valued Number and keeps it whole when it was.
 void AddWhole(Number& value, int delta) {
   if (value.IsWhole()) {
@@ -66,7 +69,7 @@ void SetPumpSpeed(Sim& sim) {
   } else {
     s.RecircPumpSpeed = 35;
   }
-  SetCaption(sim, "frmPanel.lblRecircSpeed", IntText(s.RecircPumpSpeed));
+  sim.view.SetNumberCaption(kRecircSpeed, NumberFormat::Int, s.RecircPumpSpeed);
 }
 
 }  // namespace
@@ -82,7 +85,7 @@ void IncreaseCoreFlow(Sim& sim) {
   PlantState& s = sim.state;
   // 1. One percent more flow.
   AddWhole(s.CoreFlow, 1);
-  SetCaption(sim, "frmPanel.lblCoreFlow", NumberText(s.CoreFlow));
+  sim.view.SetNumberCaption(kCoreFlow, NumberFormat::Number, s.CoreFlow);
   // 2. Its worth at the new flow and the present APRM.
   s.FlowReactivityStep = FlowWorth(s.CoreFlow, s.APRMPower) * 1e-6 * 0.103;
   // 3. Pump speed.
@@ -97,7 +100,7 @@ void DecreaseCoreFlow(Sim& sim) {
   if (s.RecircPumpSpeed == 35.0) return;
   // 2. One percent less flow.
   AddWhole(s.CoreFlow, -1);
-  SetCaption(sim, "frmPanel.lblCoreFlow", NumberText(s.CoreFlow));
+  sim.view.SetNumberCaption(kCoreFlow, NumberFormat::Number, s.CoreFlow);
   // 3. Its worth, stronger during a runback and weaker under a withdrawal block.
   s.FlowReactivityStep = -(FlowWorth(s.CoreFlow, s.APRMPower) * 1e-6 * 0.103);
   if (s.RecircRunback == 1) s.FlowReactivityStep = s.FlowReactivityStep * 1.2;

@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "core/actions.h"
+#include "core/alarms.h"
 #include "core/core_map.h"
 #include "core/driver.h"
 #include "core/format.h"
-#include "plant/protection.h"
 #include "training/tutorial.h"
 
 namespace oxa {

@@ -42,6 +42,9 @@ void SetLimitFlags(PlantState& s) {
   s.InsertPastLimit = s.MovedRodPosition < s.RodInsertLimit ? 1 : 0;
 }
 
+// The selected rod's notch indicator, blank while the rod moves.
+const ControlId kPosition = ControlHandle("frmPanel.lblPosition");
+
 bool ValidRod(int rod) {
   return rod >= 1 && rod <= kRodCount;
 }
@@ -87,12 +90,12 @@ Task<> WithdrawSelectedRod(Sim& sim) {
   }
 
   // 2. Motion, 1.8 s: the indicator blinks and shows the odd half-way value between the notches.
-  SetCaption(sim, "frmPanel.lblPosition", "");
+  sim.view.SetCaption(kPosition, "");
   co_await WaitSeconds(sim, 0.5);
   HalfStep(s, rod, +1);
   ShowSelectedRodPosition(sim);
   co_await WaitSeconds(sim, 0.5);
-  SetCaption(sim, "frmPanel.lblPosition", "");
+  sim.view.SetCaption(kPosition, "");
   co_await WaitSeconds(sim, 0.5);
   HalfStep(s, rod, +1);
   ShowSelectedRodPosition(sim);
@@ -130,12 +133,12 @@ Task<> InsertSelectedRod(Sim& sim) {
   }
 
   // 2. Motion, 2.0 s.
-  SetCaption(sim, "frmPanel.lblPosition", "");
+  sim.view.SetCaption(kPosition, "");
   co_await WaitSeconds(sim, 0.5);
   HalfStep(s, rod, -1);
   ShowSelectedRodPosition(sim);
   co_await WaitSeconds(sim, 0.5);
-  SetCaption(sim, "frmPanel.lblPosition", "");
+  sim.view.SetCaption(kPosition, "");
   co_await WaitSeconds(sim, 0.5);
   HalfStep(s, rod, -1);
   ShowSelectedRodPosition(sim);

@@ -112,9 +112,11 @@ void UpdateVesselPressureTemperature(Sim& sim) {
   s.RPVPressure = pressure;
   s.RPVTemperature = temperature;
 
-  // 11. Indications.
-  SetCaption(sim, "frmPanel.LBLrpvpRESS", pressure > 0 && temperature > 212 ? IntText(pressure) : "0");
-  SetCaption(sim, "frmPanel.lblRPVTemp", IntText(temperature));
+  // 11. Indications; a cold or empty vessel reads 0 psig.
+  static const ControlId kPressure = ControlHandle("frmPanel.LBLrpvpRESS");
+  static const ControlId kTemperature = ControlHandle("frmPanel.lblRPVTemp");
+  sim.view.SetNumberCaption(kPressure, NumberFormat::Int, pressure > 0 && temperature > 212 ? pressure : 0.0);
+  sim.view.SetNumberCaption(kTemperature, NumberFormat::Int, temperature);
 }
 
 }  // namespace oxa

@@ -22,8 +22,8 @@
 #include <string_view>
 
 #include "core/actions.h"
+#include "core/alarms.h"
 #include "core/format.h"
-#include "plant/protection.h"
 #include "plant/turbine.h"
 
 namespace oxa {
@@ -42,7 +42,7 @@ constexpr double kLowLowLevelInches = 14;
 struct InjectionSystem {
   Int16 PlantState::*flag;
   Number PlantState::*flow;
-  const char* flowLabel;
+  ControlId flowLabel;
   int delayTicks;
   int baseStep;
   int limit;              // the flow rises while below it
@@ -50,30 +50,38 @@ struct InjectionSystem {
 };
 
 // clang-format off
-constexpr InjectionSystem kSystems[] = {
-    {&PlantState::HPCIRunning,        &PlantState::HPCIFlow,      "frmECCS.lblHPCIFlow", 10,  328,  4980,   0},
-    {&PlantState::RCICRunning,        &PlantState::RCICFlow,      "frmECCS.lblRCICFlow",  5,  116,   590,   0},
-    {&PlantState::LPCIInitiated,      &PlantState::LPCIFlow,      "frmECCS.lblLPCIFlow",  2, 4100, 40000, 465},
-    {&PlantState::CoreSprayInitiated, &PlantState::CoreSprayFlow, "frmECCS.lblCSSFlow",   3, 1220, 12000, 450},
+const InjectionSystem kSystems[] = {
+    {&PlantState::HPCIRunning,        &PlantState::HPCIFlow,      ControlHandle("frmECCS.lblHPCIFlow"), 10,  328,  4980,   0},
+    {&PlantState::RCICRunning,        &PlantState::RCICFlow,      ControlHandle("frmECCS.lblRCICFlow"),  5,  116,   590,   0},
+    {&PlantState::LPCIInitiated,      &PlantState::LPCIFlow,      ControlHandle("frmECCS.lblLPCIFlow"),  2, 4100, 40000, 465},
+    {&PlantState::CoreSprayInitiated, &PlantState::CoreSprayFlow, ControlHandle("frmECCS.lblCSSFlow"),   3, 1220, 12000, 450},
 };
 // clang-format on
 
 const char* const kAccidentButtons[] = {"frmECCS.cmdSmallBreak", "frmECCS.cmdSORV", "frmECCS.cmdDBA"};
 
+// The valve lamps of the window and the MSIV buttons of the panel.
+const ControlId kLPCIOpen = ControlHandle("frmECCS.lblLPCIOpen");
+const ControlId kLPCIClosed = ControlHandle("frmECCS.lblLPCIClosed");
+const ControlId kCSSOpen = ControlHandle("frmECCS.lblCSSOpen");
+const ControlId kCSSClosed = ControlHandle("frmECCS.lblCSSClosed");
+const ControlId kMSIVOpen = ControlHandle("frmPanel.cmdMSIVOpen");
+const ControlId kMSIVClose = ControlHandle("frmPanel.cmdMSIVClose");
+
 // An injection valve's two lamps: OPEN lights (and the permissive posts) one tick after the initiation
 // once the pressure is low enough; CLOSED goes out when the valve has finished its stroke.
-void ValveLamps(Sim& sim, bool initiated, double permissivePsig, int strokeTicks, const char* openLamp,
-                const char* closedLamp, int alarm, const char* permissiveLine) {
+void ValveLamps(Sim& sim, bool initiated, double permissivePsig, int strokeTicks, ControlId openLamp,
+                ControlId closedLamp, int alarm, const char* permissiveLine) {
   const PlantState& s = sim.state;
   const bool permitted = initiated && s.RPVPressure < permissivePsig;
   if (permitted && s.TickCount > s.ECCSInitiationTime + 1) {
-    SetBackColor(sim, openLamp, kSelectedColor);
+    sim.view.SetBackColor(openLamp, kSelectedColor);
     RaiseAlarm(sim, alarm, permissiveLine);
   } else {
-    SetBackColor(sim, openLamp, kButtonFace);
+    sim.view.SetBackColor(openLamp, kButtonFace);
   }
   const bool stroked = permitted && s.TickCount > s.ECCSInitiationTime + 1 + strokeTicks;
-  SetBackColor(sim, closedLamp, stroked ? kButtonFace : kSelectedColor);
+  sim.view.SetBackColor(closedLamp, stroked ? kButtonFace : kSelectedColor);
 }
 
 // Size and place of the window: 53 by 38 percent of the screen, its left edge at the turbine generator
@@ -144,25 +152,25 @@ void UpdateEmergencyCooling(Sim& sim) {
     } else {
       flow = 0;
     }
-    SetCaption(sim, system.flowLabel, IntText(flow));
+    sim.view.SetNumberCaption(system.flowLabel, NumberFormat::Int, flow);
   }
 
   // 3, 4. Injection valve lamps and permissives: LPCI strokes in 10 ticks, core spray in 11.
-  ValveLamps(sim, s.LPCIInitiated == 1, 465, 10, "frmECCS.lblLPCIOpen", "frmECCS.lblLPCIClosed", 98,
+  ValveLamps(sim, s.LPCIInitiated == 1, 465, 10, kLPCIOpen, kLPCIClosed, 98,
              "LPCI INJ VALVE OPEN PERMISSIVE    ");
-  ValveLamps(sim, s.CoreSprayInitiated == 1, 460, 11, "frmECCS.lblCSSOpen", "frmECCS.lblCSSClosed", 99,
+  ValveLamps(sim, s.CoreSprayInitiated == 1, 460, 11, kCSSOpen, kCSSClosed, 99,
              "CSS INJ VALVE OPEN PERMISSIVE    ");
 
   // 5. MSIV automatic closure on low-low level, or on low steam line pressure in RUN.
   const bool lowLowLevel = s.RPVLevel < kLowLowLevelInches;
   const bool lowSteamPressure = s.RPVPressure <= kLowPressureIsolationPsig && s.ModeSwitch == kRun;
   if (lowLowLevel || (lowSteamPressure && s.MSIVClosed == 0 && s.TickCount > s.ECCSInitiationTime + 1)) {
-    SetBackColor(sim, "frmPanel.cmdMSIVClose", kSelectedColor);
+    sim.view.SetBackColor(kMSIVClose, kSelectedColor);
     s.MSIVClosed = 1;
   }
   // 6. The OPEN button goes out once the valves are closed.
   if (lowLowLevel || (lowSteamPressure && s.MSIVClosed == 1 && s.TickCount > s.ECCSInitiationTime + 3)) {
-    SetBackColor(sim, "frmPanel.cmdMSIVOpen", kButtonFace);
+    sim.view.SetBackColor(kMSIVOpen, kButtonFace);
   }
 }
 

@@ -21,22 +21,14 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
+#include "core/alarms.h"
 #include "core/driver.h"
 #include "core/format.h"
 #include "plant/turbine.h"
 
 namespace oxa {
-
-void PostAlarmLine(Sim& sim, std::string_view text) {
-  sim.view.InsertTop("frmPanel.lstAlarmDisplay", std::string(text) + TimeOfDay(sim));
-}
-void RaiseAlarm(Sim& sim, int n, std::string_view text) {
-  if (n < 1 || n > kAlarmCount || sim.state.AlarmLatch[n] == 1) return;
-  sim.state.AlarmLatch[n] = 1;
-  Beep(sim);
-  PostAlarmLine(sim, text);
-}
 
 namespace {
 
@@ -44,15 +36,24 @@ constexpr int kStartup = 2;
 constexpr int kRun = 3;
 constexpr int kShutdown = 1;
 
-enum class Change { None, Raise, Clear };
+// The controls the protection logic writes.
+const ControlId kLPCIStatus = ControlHandle("frmECCS.lblLPCIStatus");
+const ControlId kCSSStatus = ControlHandle("frmECCS.lblCSSStatus");
+const ControlId kHPCIStatus = ControlHandle("frmECCS.lblHPCIStatus");
+const ControlId kRCICStatus = ControlHandle("frmECCS.lblRCICStatus");
+const ControlId kSRVPosition = ControlHandle("frmECCS.lblSRVPosition");
+const ControlId kMSIVOpen = ControlHandle("frmPanel.cmdMSIVOpen");
+const ControlId kMSIVClose = ControlHandle("frmPanel.cmdMSIVClose");
+const ControlId kBreakerOpen = ControlHandle("frmPanel.cmdBreakerOpen");
+const ControlId kBreakerClose = ControlHandle("frmPanel.cmdBreakerClose");
+const ControlId kLoadSet = ControlHandle("frmPanel.lblLoadSet");
+const ControlId kGenFreq = ControlHandle("frmPanel.lblGenFreq");
+const ControlId kGenVolts = ControlHandle("frmPanel.lblGenVolts");
+const ControlId kGenSynch = ControlHandle("frmPanel.lblGenSynch");
+const ControlId kRecircSpeed = ControlHandle("frmPanel.lblRecircSpeed");
+const ControlId kCoreFlow = ControlHandle("frmPanel.lblCoreFlow");
 
-// The latch rule: a raise when the condition holds and the latch is not 1, a clear when it does not hold
-// and the latch is not 0.
-Change Transition(const PlantState& s, int n, bool condition) {
-  if (condition && s.AlarmLatch[n] != 1) return Change::Raise;
-  if (!condition && s.AlarmLatch[n] != 0) return Change::Clear;
-  return Change::None;
-}
+using Change = AlarmChange;
 
 void PostLines(Sim& sim, std::initializer_list<std::string_view> lines) {
   for (std::string_view line : lines) PostAlarmLine(sim, line);
@@ -61,7 +62,7 @@ void PostLines(Sim& sim, std::initializer_list<std::string_view> lines) {
 // A plain alarm: latches, beeps and posts its raise lines, or unlatches and posts its clear lines.
 Change Annunciate(Sim& sim, int n, bool condition, std::initializer_list<std::string_view> raiseLines,
                   std::initializer_list<std::string_view> clearLines, bool beep = true) {
-  const Change change = Transition(sim.state, n, condition);
+  const Change change = LatchChange(sim.state, n, condition);
   if (change == Change::Raise) {
     sim.state.AlarmLatch[n] = 1;
     if (beep) Beep(sim);
@@ -89,7 +90,7 @@ void Scram(Sim& sim) {
 
 // A scram alarm: scram, latch and beep, then the scram lines; its clear only unlatches.
 Change ScramAlarm(Sim& sim, int n, bool condition, std::initializer_list<std::string_view> lines) {
-  const Change change = Transition(sim.state, n, condition);
+  const Change change = LatchChange(sim.state, n, condition);
   if (change == Change::Raise) {
     Scram(sim);
     sim.state.AlarmLatch[n] = 1;
@@ -161,7 +162,7 @@ void EvaluateProtectionGroup(Sim& sim) {
 
   // 13. Low steam line pressure in RUN: latched and annunciated before the scram; the valves themselves
   // close in the emergency cooling model.
-  switch (Transition(s, 13, run && s.RPVPressure <= 865)) {
+  switch (LatchChange(s, 13, run && s.RPVPressure <= 865)) {
     case Change::Raise:
       s.AlarmLatch[13] = 1;
       Beep(sim);
@@ -190,10 +191,10 @@ void EvaluateProtectionGroup(Sim& sim) {
     s.LPCIInitiated = 1;
     s.CoreSprayInitiated = 1;
     s.HPCIRunning = 1;
-    SetCaption(sim, "frmECCS.lblLPCIStatus", "INIT");
-    SetCaption(sim, "frmECCS.lblCSSStatus", "INIT");
+    sim.view.SetCaption(kLPCIStatus, "INIT");
+    sim.view.SetCaption(kCSSStatus, "INIT");
     if (s.HPCIRCICLockout == 0) {
-      SetCaption(sim, "frmECCS.lblHPCIStatus", "INIT");
+      sim.view.SetCaption(kHPCIStatus, "INIT");
       s.ECCSInitiationTime = s.TickCount;
     }
   }
@@ -208,18 +209,18 @@ void EvaluateProtectionGroup(Sim& sim) {
              {"APRM DOWNSCALE SCRAM    "});
 
   // 24. Safety relief valve; a stuck-open valve stays indicated open and posts no closed line.
-  switch (Transition(s, 24, s.RPVPressure > 1120)) {
+  switch (LatchChange(s, 24, s.RPVPressure > 1120)) {
     case Change::Raise:
       s.AlarmLatch[24] = 1;
       Beep(sim);
       PostAlarmLine(sim, "SAFETY RELIEF VALVE OPEN    ");
-      SetCaption(sim, "frmECCS.lblSRVPosition", "OPEN");
+      sim.view.SetCaption(kSRVPosition, "OPEN");
       break;
     case Change::Clear:
       s.AlarmLatch[24] = 0;
       if (s.AccidentType != 3) {
         PostAlarmLine(sim, "SAFETY RELIEF VALVE CLOSED   ");
-        SetCaption(sim, "frmECCS.lblSRVPosition", "CLSD");
+        sim.view.SetCaption(kSRVPosition, "CLSD");
       }
       break;
     case Change::None:
@@ -232,17 +233,22 @@ void EvaluateProtectionGroup(Sim& sim) {
              {"REACTOR LOW WATER LEVEL CLEAR   "},
              /*beep=*/false);
 
-  // 27, 28. Selected rod moved past its group's withdraw or insert limit.
-  const std::string rod = SelectedRodID(s);
-  const std::string withdrawn = "ROD " + rod + " WITHDRAW PAST LIMIT    ";
-  const std::string withdrawnClear = "ROD " + rod + " WITHDRAW PAST LIMIT CLEAR    ";
-  const Change pastWithdraw = Annunciate(sim, 27, s.WithdrawPastLimit == 1, {withdrawn}, {withdrawnClear});
-  if (pastWithdraw == Change::Raise) s.RodWithdrawalBlock = 1;
-  if (pastWithdraw == Change::Clear) s.RodWithdrawalBlock = 0;
-  const std::string inserted = "ROD " + rod + " INSERT PAST LIMIT    ";
-  const std::string insertedClear = "ROD " + rod + " INSERT PAST LIMIT CLEAR    ";
-  Annunciate(sim, 28, s.InsertPastLimit == 1, {inserted, "ROD INSERTION BLOCK    "},
-             {insertedClear, "ROD INSERTION BLOCK CLEAR    "});
+  // 27, 28. Selected rod moved past its group's withdraw or insert limit; the lines name the rod, so they
+  // are written only when the latch changes.
+  if (LatchChange(s, 27, s.WithdrawPastLimit == 1) != Change::None) {
+    const std::string rod = SelectedRodID(s);
+    const Change pastWithdraw =
+        Annunciate(sim, 27, s.WithdrawPastLimit == 1, {"ROD " + rod + " WITHDRAW PAST LIMIT    "},
+                   {"ROD " + rod + " WITHDRAW PAST LIMIT CLEAR    "});
+    if (pastWithdraw == Change::Raise) s.RodWithdrawalBlock = 1;
+    if (pastWithdraw == Change::Clear) s.RodWithdrawalBlock = 0;
+  }
+  if (LatchChange(s, 28, s.InsertPastLimit == 1) != Change::None) {
+    const std::string rod = SelectedRodID(s);
+    Annunciate(sim, 28, s.InsertPastLimit == 1,
+               {"ROD " + rod + " INSERT PAST LIMIT    ", "ROD INSERTION BLOCK    "},
+               {"ROD " + rod + " INSERT PAST LIMIT CLEAR    ", "ROD INSERTION BLOCK CLEAR    "});
+  }
 
   // 29. Generator synchronised out of phase: raised at most once per run, never cleared.
   if (s.OutOfPhaseSynch == 1 && s.MSIVTurbineTrip == 0 && s.MSIVClosed == 0 && s.AlarmLatch[29] != 1) {
@@ -278,12 +284,12 @@ void EvaluateProtectionGroup(Sim& sim) {
     s.LPCIInitiated = 1;
     s.CoreSprayInitiated = 1;
     s.MSIVClosed = 1;
-    SetBackColor(sim, "frmPanel.cmdMSIVOpen", kButtonFace);
-    SetBackColor(sim, "frmPanel.cmdMSIVClose", kSelectedColor);
+    sim.view.SetBackColor(kMSIVOpen, kButtonFace);
+    sim.view.SetBackColor(kMSIVClose, kSelectedColor);
   }
 
   // 36. Low level at pressure: HPCI and RCIC initiation and recirculation pump trip.
-  switch (Transition(s, 36, s.RPVLevel < 91 && s.RPVPressure > 100 && s.RCICRunning == 0)) {
+  switch (LatchChange(s, 36, s.RPVLevel < 91 && s.RPVPressure > 100 && s.RCICRunning == 0)) {
     case Change::Raise:
       s.AlarmLatch[36] = 1;
       Beep(sim);
@@ -293,8 +299,8 @@ void EvaluateProtectionGroup(Sim& sim) {
       s.RecircPumpSpeed = 0;
       PostLines(sim,
                 {"RECIRC PUMP TRIP    ", "HPCI LOW LEVEL INITIATION    ", "RCIC LOW LEVEL INITIATION    "});
-      SetCaption(sim, "frmECCS.lblHPCIStatus", "INIT");
-      SetCaption(sim, "frmECCS.lblRCICStatus", "INIT");
+      sim.view.SetCaption(kHPCIStatus, "INIT");
+      sim.view.SetCaption(kRCICStatus, "INIT");
       break;
     case Change::Clear:
       s.AlarmLatch[36] = 0;
@@ -309,8 +315,8 @@ void EvaluateProtectionGroup(Sim& sim) {
     s.HPCIRunning = 0;
     s.RCICRunning = 0;
     s.HPCIRCICLockout = 1;
-    SetCaption(sim, "frmECCS.lblHPCIStatus", "TRIP");
-    SetCaption(sim, "frmECCS.lblRCICStatus", "TRIP");
+    sim.view.SetCaption(kHPCIStatus, "TRIP");
+    sim.view.SetCaption(kRCICStatus, "TRIP");
   }
   if (Annunciate(sim, 38, s.RPVPressure < 100 && s.AccidentType != 0,
                  {"HPCI LOW PRESSURE ISOLATION TRIP    ", "RCIC LOW PRESSURE ISOLATION TRIP    "},
@@ -318,8 +324,8 @@ void EvaluateProtectionGroup(Sim& sim) {
     s.HPCIRunning = 0;
     s.RCICRunning = 0;
     s.HPCIRCICLockout = 1;
-    SetCaption(sim, "frmECCS.lblHPCIStatus", "ISOL");
-    SetCaption(sim, "frmECCS.lblRCICStatus", "ISOL");
+    sim.view.SetCaption(kHPCIStatus, "ISOL");
+    sim.view.SetCaption(kRCICStatus, "ISOL");
   }
 
   // 39-41. Turning gear, high pressure, recirculation high speed limit.
@@ -357,19 +363,21 @@ void ScramActions(Sim& sim) {
   s.RodWithdrawalBlock = 1;
   // 9. Panel: breaker open (a tutorial keeps its own highlighting), generator and recirculation readings.
   if (s.TutorialActive != 1) {
-    SetBackColor(sim, "frmPanel.cmdBreakerOpen", kSelectedColor);
-    SetBackColor(sim, "frmPanel.cmdBreakerClose", kButtonFace);
-    SetCaption(sim, "frmPanel.lblLoadSet", "0");
+    sim.view.SetBackColor(kBreakerOpen, kSelectedColor);
+    sim.view.SetBackColor(kBreakerClose, kButtonFace);
+    sim.view.SetCaption(kLoadSet, "0");
   }
-  SetCaption(sim, "frmPanel.lblGenFreq", "0");
-  SetCaption(sim, "frmPanel.lblGenVolts", "0");
-  SetCaption(sim, "frmPanel.lblGenSynch", "360");
-  SetCaption(sim, "frmPanel.lblRecircSpeed", IntText(s.RecircPumpSpeed));
-  SetCaption(sim, "frmPanel.lblCoreFlow", IntText(s.CoreFlow));
+  sim.view.SetCaption(kGenFreq, "0");
+  sim.view.SetCaption(kGenVolts, "0");
+  sim.view.SetCaption(kGenSynch, "360");
+  sim.view.SetNumberCaption(kRecircSpeed, NumberFormat::Int, s.RecircPumpSpeed);
+  sim.view.SetNumberCaption(kCoreFlow, NumberFormat::Int, s.CoreFlow);
   // 10. The selected rod's button unlit, its position shown again.
   const int selected = s.SelectedRod;
   if (selected >= 1 && selected <= kRodCount) {
-    SetBackColor(sim, Indexed("frmRodSelect.Command1", selected - 1), kButtonFace);
+    static const std::vector<ControlId> kRodButtons =
+        ControlArrayHandles("frmRodSelect.Command1", 0, kRodCount);
+    sim.view.SetBackColor(kRodButtons[static_cast<std::size_t>(selected - 1)], kButtonFace);
   }
   ShowSelectedRodPosition(sim);
 }

@@ -28,8 +28,9 @@
 #include <string>
 
 #include "core/actions.h"
+#include "core/alarms.h"
+#include "core/driver.h"
 #include "core/format.h"
-#include "plant/protection.h"
 #include "training/objectives.h"
 #include "training/tutorial.h"
 
@@ -46,15 +47,31 @@ constexpr double kClockWrapSeconds = 30000;
 
 const char* const kBypassInsufficient = "BYPASS VALVE OPENING INSUFFICIENT   ";
 
-void Light(Sim& sim, const char* selected, const char* face) {
-  SetBackColor(sim, selected, kSelectedColor);
-  SetBackColor(sim, face, kButtonFace);
+// The turbine generator controls of the panel.
+const ControlId kGenVolts = ControlHandle("frmPanel.lblGenVolts");
+const ControlId kGenFreq = ControlHandle("frmPanel.lblGenFreq");
+const ControlId kGenSynch = ControlHandle("frmPanel.lblGenSynch");
+const ControlId kLoadSet = ControlHandle("frmPanel.lblLoadSet");
+const ControlId kRPMTag = ControlHandle("frmPanel.lblRPMTag");
+const ControlId kSpeedLoad = ControlHandle("frmPanel.lblSpeedLoad");
+const ControlId kPeriod = ControlHandle("frmPanel.lblPeriod");
+const ControlId kBypassPos = ControlHandle("frmPanel.lblBypassPos");
+const ControlId kRateFast = ControlHandle("frmPanel.cmdRateFast");
+const ControlId kRateSlow = ControlHandle("frmPanel.cmdRateSlow");
+const ControlId kTermSpeed900 = ControlHandle("frmPanel.cmdTermSpeed900");
+const ControlId kTermSpeed1800 = ControlHandle("frmPanel.cmdTermSpeed1800");
+const ControlId kBreakerOpen = ControlHandle("frmPanel.cmdBreakerOpen");
+const ControlId kBreakerClose = ControlHandle("frmPanel.cmdBreakerClose");
+
+void Light(Sim& sim, ControlId selected, ControlId face) {
+  sim.view.SetBackColor(selected, kSelectedColor);
+  sim.view.SetBackColor(face, kButtonFace);
 }
 
 // Volts and frequency of the generator turning at `speed` rpm.
 void ShowGeneratorVoltsAndFrequency(Sim& sim, double speed) {
-  SetCaption(sim, "frmPanel.lblGenVolts", FormatFixed1(0.01 * speed + 3.97));
-  SetCaption(sim, "frmPanel.lblGenFreq", FormatFixed2(speed / 30));
+  sim.view.SetNumberCaption(kGenVolts, NumberFormat::Fixed1, 0.01 * speed + 3.97);
+  sim.view.SetNumberCaption(kGenFreq, NumberFormat::Fixed2, speed / 30);
 }
 
 // The run is leaving (QUIT) or the headless runner asks to stop: the modal loops must end too.
@@ -69,12 +86,7 @@ void AdvanceClock(Sim& sim, double seconds) {
   // exactly 36 s and TickCount does not lose a second to binary rounding.
   s.ElapsedSeconds = std::round((s.ElapsedSeconds + seconds) * 1e6) / 1e6;
   FormatClockFrom(s, s.ElapsedSeconds);
-  if (s.ObjectiveNumber != 0) {
-    SetCaption(sim, "frmPanel.lblTime",
-               s.ClockHoursText + ":" + s.ClockMinutesText + ":" + s.ClockSecondsText);
-  } else {
-    SetCaption(sim, "frmPanel.lblTime", TimeOfDay(sim));
-  }
+  ShowClock(sim);
   if (std::fabs(s.ElapsedSeconds) > kClockWrapSeconds) s.ElapsedSeconds = 1;
   s.TickCount = static_cast<int>(std::floor(s.ElapsedSeconds));
 }
@@ -112,9 +124,9 @@ void SelectRunupRate(Sim& sim, bool fast) {
   s.RunupRateFast = fast ? 1 : 0;
   s.RunupRateSlow = fast ? 0 : 1;
   if (fast) {
-    Light(sim, "frmPanel.cmdRateFast", "frmPanel.cmdRateSlow");
+    Light(sim, kRateFast, kRateSlow);
   } else {
-    Light(sim, "frmPanel.cmdRateSlow", "frmPanel.cmdRateFast");
+    Light(sim, kRateSlow, kRateFast);
   }
 }
 
@@ -133,7 +145,7 @@ Task<> RollTo900(Sim& sim) {
   if (s.BypassDemand >= 8) {
     s.TurbineTargetSpeed = 900;
     s.TurbineTripped = 0;
-    Light(sim, "frmPanel.cmdTermSpeed900", "frmPanel.cmdTermSpeed1800");
+    Light(sim, kTermSpeed900, kTermSpeed1800);
     co_await RunUpTurbine(sim);
     co_return;
   }
@@ -155,7 +167,7 @@ Task<> RollTo1800(Sim& sim) {
   s.RunupRateSlow = 0;
   s.TurbineTargetSpeed = 1800;
   s.TurbineTripped = 0;
-  Light(sim, "frmPanel.cmdTermSpeed1800", "frmPanel.cmdTermSpeed900");
+  Light(sim, kTermSpeed1800, kTermSpeed900);
   co_await RunUpTurbine(sim);
 }
 
@@ -173,7 +185,7 @@ void LoadSetButton(Sim& sim, bool raise) {
     s.LoadSetLowerPressed = 1;
     if (s.LoadSet > 0) s.LoadSet -= 1;
   }
-  SetCaption(sim, "frmPanel.lblLoadSet", NumberText(s.LoadSet));
+  sim.view.SetNumberCaption(kLoadSet, NumberFormat::Number, s.LoadSet);
   // Recirculation flow follows the load.
   if (s.RecircLoadFollow == 1) PostCommand(sim, raise ? "CoreFlowInc" : "CoreFlowDec");
 }
@@ -202,12 +214,12 @@ void TripTurbineGenerator(Sim& sim) {
   s.TurbineTargetSpeed = 0;
   s.LoadSet = 0;
   // 5. Indications.
-  SetCaption(sim, "frmPanel.lblLoadSet", "0");
-  SetCaption(sim, "frmPanel.lblGenFreq", "0");
-  SetCaption(sim, "frmPanel.lblGenVolts", "0");
-  SetCaption(sim, "frmPanel.lblRPMTag", "RPM");
-  Light(sim, "frmPanel.cmdBreakerOpen", "frmPanel.cmdBreakerClose");
-  SetCaption(sim, "frmPanel.lblGenSynch", "360");
+  sim.view.SetCaption(kLoadSet, "0");
+  sim.view.SetCaption(kGenFreq, "0");
+  sim.view.SetCaption(kGenVolts, "0");
+  sim.view.SetCaption(kRPMTag, "RPM");
+  Light(sim, kBreakerOpen, kBreakerClose);
+  sim.view.SetCaption(kGenSynch, "360");
 }
 
 Task<> RunUpTurbine(Sim& sim) {
@@ -220,9 +232,9 @@ Task<> RunUpTurbine(Sim& sim) {
   // 2. Announce; hold the reactor steady while the tick is suspended.
   PostAlarmLine(sim, "TURBINE SPEED INCREASING    ");
   s.Reactivity = 1e-18;
-  SetCaption(sim, "frmPanel.lblPeriod", "*****");
-  SetCaption(sim, "frmPanel.lblBypassPos", std::to_string(4 * s.BypassDemand - 3));
-  SetCaption(sim, "frmPanel.lblRPMTag", "RPM");
+  sim.view.SetCaption(kPeriod, "*****");
+  sim.view.SetNumberCaption(kBypassPos, NumberFormat::Int, 4 * s.BypassDemand - 3);
+  sim.view.SetCaption(kRPMTag, "RPM");
   s.ElapsedSeconds = static_cast<int>(s.TickCount);
 
   // 3. 5 rpm per paced step of 0.05 x RunupRate seconds.
@@ -233,7 +245,7 @@ Task<> RunUpTurbine(Sim& sim) {
     AdvanceClock(sim, stepSeconds);
     s.TurbineSpeed += 5;
     if (s.TurbineSpeed > 1420) ShowGeneratorVoltsAndFrequency(sim, s.TurbineSpeed);
-    SetCaption(sim, "frmPanel.lblSpeedLoad", NumberText(s.TurbineSpeed));
+    sim.view.SetNumberCaption(kSpeedLoad, NumberFormat::Number, s.TurbineSpeed);
     s.PaceTimerStart = sim.scheduler.Now();
     co_await sim.scheduler.Sleep(stepSeconds);
   }
@@ -242,11 +254,9 @@ Task<> RunUpTurbine(Sim& sim) {
   // 4. At 900 rpm: done; the rate stays selected.
   if (s.TurbineTargetSpeed == 900) {
     PostAlarmLine(sim, "TURBINE AT SELECTED SPEED - 900 RPM    ");
-    for (const char* button : {"frmPanel.cmdTermSpeed900", "frmPanel.cmdRateSlow", "frmPanel.cmdRateFast"}) {
-      SetBackColor(sim, button, kButtonFace);
-    }
+    for (ControlId button : {kTermSpeed900, kRateSlow, kRateFast}) sim.view.SetBackColor(button, kButtonFace);
     s.TurbineTargetSpeed = 0;
-    SetCaption(sim, "frmPanel.lblSpeedLoad", "900");
+    sim.view.SetCaption(kSpeedLoad, "900");
     Beep(sim);
     co_return;
   }
@@ -256,10 +266,8 @@ Task<> RunUpTurbine(Sim& sim) {
   // 5. At 1800 rpm: synchronise.
   s.SynchroscopeAngle = 360;
   s.TurbineSpeed = kRatedSpeed;
-  for (const char* button : {"frmPanel.cmdTermSpeed1800", "frmPanel.cmdRateSlow", "frmPanel.cmdRateFast"}) {
-    SetBackColor(sim, button, kButtonFace);
-  }
-  SetCaption(sim, "frmPanel.lblSpeedLoad", "1800");
+  for (ControlId button : {kTermSpeed1800, kRateSlow, kRateFast}) sim.view.SetBackColor(button, kButtonFace);
+  sim.view.SetCaption(kSpeedLoad, "1800");
   PostAlarmLine(sim, "TURBINE AT SELECTED SPEED - 1800 RPM   ");
   s.TurbineTargetSpeed = 0;
   Beep(sim);
@@ -282,8 +290,8 @@ Task<> SynchronizeGenerator(Sim& sim) {
     // 3. The clock advances by this step's time.
     AdvanceClock(sim, SynchStepSeconds(s.SynchSpeedDeviation));
     // 4. Synchroscope, speed, volts and frequency.
-    SetCaption(sim, "frmPanel.lblGenSynch", std::to_string(static_cast<int>(s.SynchroscopeAngle)));
-    SetCaption(sim, "frmPanel.lblSpeedLoad", IntText(s.TurbineSpeed));
+    sim.view.SetNumberCaption(kGenSynch, NumberFormat::Int, static_cast<int>(s.SynchroscopeAngle));
+    sim.view.SetNumberCaption(kSpeedLoad, NumberFormat::Int, s.TurbineSpeed);
     ShowGeneratorVoltsAndFrequency(sim, s.TurbineSpeed);
     // 5. Speed trim from the load RAISE and LOWER buttons.
     if (s.SpeedAdjustRequest == "RaiseSpeed") {
@@ -336,7 +344,7 @@ void BreakerClosureCheck(Sim& sim) {
   if (!inPhase || s.TurbineSpeed < kSynchSpeed) {
     s.OutOfPhaseSynch = 1;
     s.BreakerCommand.clear();
-    SetCaption(sim, "frmPanel.lblGenSynch", "360");
+    sim.view.SetCaption(kGenSynch, "360");
     TripTurbineGenerator(sim);
     if (s.MSIVClosed == 0 && s.TutorialActive == 1) {
       s.TutorialStep = 777;
@@ -346,14 +354,14 @@ void BreakerClosureCheck(Sim& sim) {
   }
   // In phase: on line at a load set of 7 percent.
   s.GeneratorBreakerClosed = 1;
-  SetCaption(sim, "frmPanel.lblGenSynch", "360");
+  sim.view.SetCaption(kGenSynch, "360");
   s.LoadSet = 7;
-  SetCaption(sim, "frmPanel.lblLoadSet", "7");
-  SetCaption(sim, "frmPanel.lblGenVolts", FormatFixed1(0.01 * s.TurbineSpeed + 3.97));
-  SetCaption(sim, "frmPanel.lblGenFreq", "60.01");
-  Light(sim, "frmPanel.cmdBreakerClose", "frmPanel.cmdBreakerOpen");
-  SetCaption(sim, "frmPanel.lblRPMTag", "MWE");
-  SetCaption(sim, "frmPanel.lblSpeedLoad", std::to_string(static_cast<int>(s.GeneratorLoad)));
+  sim.view.SetCaption(kLoadSet, "7");
+  sim.view.SetNumberCaption(kGenVolts, NumberFormat::Fixed1, 0.01 * s.TurbineSpeed + 3.97);
+  sim.view.SetCaption(kGenFreq, "60.01");
+  Light(sim, kBreakerClose, kBreakerOpen);
+  sim.view.SetCaption(kRPMTag, "MWE");
+  sim.view.SetNumberCaption(kSpeedLoad, NumberFormat::Int, s.GeneratorLoad);
   s.TurbineTripped = 0;
 }
 

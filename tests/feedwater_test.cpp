@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "fixtures/case_names.h"
 #include "fixtures/sim_fixture.h"
 #include "physics/feedwater.h"
 
@@ -55,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SteamDemandTable, ::testing::Values(
     DemandCase{"BreakerOpenAllToBypass",  30.4,  0,   0,  25,  0,     0,    30},
     DemandCase{"LoadFollowingTakesFour",  40,    0,   1,  25,  1,     288,  11},
     DemandCase{"MSIVsClosed",             40,    1,   1,  25,  0,     0,    0},
-    DemandCase{"NegativeBypassIsZero",    -10,   0,   0,  25,  0,     0,    0}));
+    DemandCase{"NegativeBypassIsZero",    -10,   0,   0,  25,  0,     0,    0}),
+    oxa::testing::CaseName());
 // clang-format on
 
 TEST(UpdateSteamDemand, ObjectivePenaltyForBypassWhileLoaded) {

@@ -6,6 +6,7 @@
 
 #include "fixtures/sim_fixture.h"
 #include "physics/instruments.h"
+#include "physics/reactivity.h"
 
 namespace oxa {
 namespace {
@@ -256,6 +257,28 @@ INSTANTIATE_TEST_SUITE_P(
                       PeriodCase{"At1000", 1000, 5, "*****"}, PeriodCase{"Below1000", 999.4, 5, "999"},
                       PeriodCase{"RoundsToZero", 0.4, 5, ""}),
     [](const ::testing::TestParamInfo<PeriodCase>& info) { return info.param.name; });
+
+// The period meter shows digits again after stars, whoever wrote the stars: this model for too few
+// neutrons, or the power model holding the reactor after a scram.
+TEST(ShowPeriod, DigitsReturnAfterStars) {
+  TestSim t;
+  t.s().ReactorPeriod = 74.75;
+  t.s().ReactorPower = 5;
+  ShowPeriod(t.sim);
+  EXPECT_EQ(t.view("frmPanel.lblPeriod").caption, "75");
+  t.s().ReactorPower = 1e-8;
+  ShowPeriod(t.sim);
+  EXPECT_EQ(t.view("frmPanel.lblPeriod").caption, "*****");
+  t.s().ReactorPower = 5;
+  ShowPeriod(t.sim);
+  EXPECT_EQ(t.view("frmPanel.lblPeriod").caption, "75");
+  t.s().ScramActive = 1;
+  t.s().SRMCountRate = 100;
+  UpdateReactorPower(t.sim);
+  EXPECT_EQ(t.view("frmPanel.lblPeriod").caption, "*****");
+  ShowPeriod(t.sim);
+  EXPECT_EQ(t.view("frmPanel.lblPeriod").caption, "75");
+}
 
 }  // namespace
 }  // namespace oxa

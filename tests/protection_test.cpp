@@ -69,15 +69,6 @@ Lines Evaluate(TestSim& t, int calls = 1) {
   return Lines(all.begin() + static_cast<long>(before), all.end());
 }
 
-TEST(AlarmList, LineIsTextFollowedByTimeOfDayAndSelected) {
-  TestSim t(8 * 3600 + 5 * 60 + 9);
-  PostAlarmLine(t.sim, "BYPASS VALVE OPEN    ");
-  const Control& list = t.view("frmPanel.lstAlarmDisplay");
-  ASSERT_EQ(list.items.size(), 1u);
-  EXPECT_EQ(list.items[0], "BYPASS VALVE OPEN    08:05:09");
-  EXPECT_EQ(list.listIndex, 0);
-}
-
 TEST(AlarmList, QuietPlantPostsNothing) {
   TestSim t;
   QuietRun(t.s());

@@ -1,6 +1,7 @@
 // Recirculation: flow worth, flow steps, load following, runback and the minimum core-flow line.
 #include <gtest/gtest.h>
 
+#include "fixtures/case_names.h"
 #include "fixtures/sim_fixture.h"
 #include "physics/recirc.h"
 
@@ -35,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Table, FlowWorthTable, ::testing::Values(
     WorthCase{"AprmFrom110",         100, 110,  0},
     WorthCase{"EmptyCell",           50,  65,   0},
     WorthCase{"Flow60Aprm60",        60,  60,   301},
-    WorthCase{"Flow89Aprm32",        89,  32,   146}));
+    WorthCase{"Flow89Aprm32",        89,  32,   146}),
+    oxa::testing::CaseName());
 // clang-format on
 
 TEST(IncreaseCoreFlow, StepWorthAndSpeed) {
@@ -248,7 +250,8 @@ INSTANTIATE_TEST_SUITE_P(Table, LoadFollowTable, ::testing::Values(
     FollowCase{"AboveLoadSet",      70,   60,   70,  195,  2,    "CoreFlowDec", 1,     false},
     FollowCase{"LowLevelOnePump",   60,   70,   70,  190,  1,    "CoreFlowInc", 0,     false},
     FollowCase{"LowFlowEnds",       60,   70,   49,  195,  2,    "",            0,     false},
-    FollowCase{"LowPowerEnds",      19,   70,   70,  195,  2,    "",            0,     true}));
+    FollowCase{"LowPowerEnds",      19,   70,   70,  195,  2,    "",            0,     true}),
+    oxa::testing::CaseName());
 // clang-format on
 
 TEST(RecircLoadFollowControl, InactiveDoesNothing) {

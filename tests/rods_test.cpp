@@ -40,7 +40,10 @@ INSTANTIATE_TEST_SUITE_P(EvenNotches, NotchWorthTable,
                                            WorthCase{12, 36}, WorthCase{14, 42}, WorthCase{16, 48},
                                            WorthCase{18, 24}, WorthCase{20, 18}, WorthCase{22, 12},
                                            WorthCase{24, 6}, WorthCase{26, 3.8326}, WorthCase{28, 3.666},
-                                           WorthCase{36, 2.9996}, WorthCase{48, 2}));
+                                           WorthCase{36, 2.9996}, WorthCase{48, 2}),
+                         [](const ::testing::TestParamInfo<WorthCase>& info) {
+                           return "Notch" + std::to_string(info.param.notch);
+                         });
 
 struct DivisorCase {
   const char* name;

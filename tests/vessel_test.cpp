@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "fixtures/case_names.h"
 #include "fixtures/sim_fixture.h"
 #include "physics/vessel.h"
 
@@ -142,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(Table, PressureStep, ::testing::Values(
     PressureCase{"ScrammedIsolatedAt100Holds",   0.01, 100,    540, 1,   1,    0,  0,  0,  100},
     PressureCase{"SafetyReliefAbove1090",        0.01, 1100,   540, 1,   1,    0,  0,  0,  1091.5},
     PressureCase{"ScrammedOpenBypassRelief",     0.01, 1000,   540, 0,   1,    0,  0,  10,
-                 std::pow(137.26 * std::pow(1000.0, 0.2) / 137.26, 5) - 0.5 - 2 - 0.1}));
+                 std::pow(137.26 * std::pow(1000.0, 0.2) / 137.26, 5) - 0.5 - 2 - 0.1}),
+    oxa::testing::CaseName());
 // clang-format on
 
 TEST(UpdateVesselPressureTemperature, PressureChangeIsTakenBeforeTheRelief) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/view_state.h"
 #include "core/window_layout.h"
@@ -47,6 +48,106 @@ TEST(ViewState, ChangeFeedListsEachChangedControlOnceInOrder) {
   EXPECT_FALSE(view.HasChanges());
   view.SetVisible(a, false);
   EXPECT_EQ(view.TakeChanges(), (std::vector<ControlId>{a}));
+}
+
+TEST(ViewState, HandleWriteToAnUndeclaredNameIsReported) {
+  ViewState view;
+  const ControlId misspelt = ControlHandle("frmPanel.lblMisspeltByHandle");
+  view.SetCaption(misspelt, "x");
+  EXPECT_EQ(view.Undeclared(), (std::set<std::string>{"frmPanel.lblMisspeltByHandle"}));
+}
+
+TEST(ViewState, ControlArrayHandlesNameTheirMembers) {
+  const std::vector<ControlId> buttons = ControlArrayHandles("frmRodSelect.Command1", 0, 185);
+  ASSERT_EQ(buttons.size(), 185u);
+  EXPECT_EQ(ControlName(buttons.front()), "frmRodSelect.Command1(0)");
+  EXPECT_EQ(ControlName(buttons.back()), "frmRodSelect.Command1(184)");
+  const std::vector<ControlId> slots = ControlArrayHandles("frmCustomIC.lblCustomICName", 1, 10);
+  EXPECT_EQ(ControlName(slots.front()), "frmCustomIC.lblCustomICName(1)");
+  EXPECT_EQ(ControlName(slots.back()), "frmCustomIC.lblCustomICName(10)");
+  for (ControlId id : slots) EXPECT_LT(id, DeclaredControlCount()) << ControlName(id);
+}
+
+TEST(ViewState, GeometryWritersMarkOnlyARealChange) {
+  ViewState view;
+  const ControlId bar = ControlHandle("frmPanel.shaAPRMLeft");
+  const Control before = view.Get(bar);
+  view.TakeChanges();
+  view.SetLeft(bar, before.left);
+  view.SetTop(bar, before.top);
+  view.SetWidth(bar, before.width);
+  view.SetHeight(bar, before.height);
+  EXPECT_FALSE(view.HasChanges());
+  view.SetWidth(bar, before.width + 15);
+  view.SetHeight(bar, before.height + 15);
+  EXPECT_EQ(view.TakeChanges(), (std::vector<ControlId>{bar}));
+  EXPECT_EQ(view.Get(bar).width, before.width + 15);
+  EXPECT_EQ(view.Get(bar).height, before.height + 15);
+}
+
+// A number caption is formatted when the text it shows can have changed, and only then marked changed.
+TEST(ViewState, NumberCaptionChangesOnlyWithItsText) {
+  ViewState view;
+  const ControlId temperature = ControlHandle("frmPanel.lblRPVTemp");
+  view.SetNumberCaption(temperature, NumberFormat::Int, 547.2);
+  EXPECT_EQ(view.Get(temperature).caption, "547");
+  view.TakeChanges();
+  view.SetNumberCaption(temperature, NumberFormat::Int, 547.9);  // same whole part
+  EXPECT_FALSE(view.HasChanges());
+  view.SetNumberCaption(temperature, NumberFormat::Int, 548.0);
+  EXPECT_EQ(view.Get(temperature).caption, "548");
+  EXPECT_EQ(view.TakeChanges(), (std::vector<ControlId>{temperature}));
+  // Another format of the same number is another text.
+  view.SetNumberCaption(temperature, NumberFormat::Fixed1, 548.0);
+  EXPECT_EQ(view.Get(temperature).caption, "548.0");
+}
+
+// Whatever else writes the caption in between, the next number shows again, even the same number.
+TEST(ViewState, NumberCaptionShowsAgainAfterAnyOtherWrite) {
+  const ControlId period = ControlHandle("frmPanel.lblPeriod");
+  const ControlId status = ControlHandle("frmECCS.lblHPCIStatus");
+  struct Writer {
+    const char* name;
+    void (*write)(ViewState&, ControlId);
+  };
+  const Writer writers[] = {
+      {"SetCaption", [](ViewState& v, ControlId id) { v.SetCaption(id, "*****"); }},
+      {"Subscript", [](ViewState& v, ControlId id) { v[id].caption = "*****"; }},
+      {"ByName", [](ViewState& v, ControlId id) { v[ControlName(id)].caption.clear(); }},
+      {"ResetWindow",
+       [](ViewState& v, ControlId id) {
+         const std::string_view name = ControlName(id);
+         v.ResetWindow(name.substr(0, name.find('.')));
+       }},
+  };
+  for (const Writer& writer : writers) {
+    for (ControlId id : {period, status}) {
+      SCOPED_TRACE(std::string(writer.name) + " " + std::string(ControlName(id)));
+      ViewState view;
+      view.SetNumberCaption(id, NumberFormat::Hashes, 74.75);
+      ASSERT_EQ(view.Get(id).caption, "75");
+      writer.write(view, id);
+      ASSERT_NE(view.Get(id).caption, "75");
+      view.TakeChanges();
+      view.SetNumberCaption(id, NumberFormat::Hashes, 74.75);
+      EXPECT_EQ(view.Get(id).caption, "75");
+      EXPECT_EQ(view.TakeChanges(), (std::vector<ControlId>{id}));
+    }
+  }
+}
+
+// Views remember their own captions: a number shown in one view is still written into another.
+TEST(ViewState, NumberCaptionsOfTwoViewsAreIndependent) {
+  const ControlId level = ControlHandle("frmPanel.lblRPVLevelWR");
+  ViewState first;
+  ViewState second;
+  first.SetNumberCaption(level, NumberFormat::Int, 195);
+  second.SetNumberCaption(level, NumberFormat::Int, 195);
+  EXPECT_EQ(second.Get(level).caption, "195");
+  ViewState copy = first;
+  copy.SetCaption(level, "0");
+  copy.SetNumberCaption(level, NumberFormat::Int, 195);
+  EXPECT_EQ(copy.Get(level).caption, "195");
 }
 
 TEST(ViewState, ResetWindowRestoresTheDesignAndReportsTheChange) {

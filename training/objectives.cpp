@@ -1,7 +1,7 @@
 #include "training/objectives.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace oxa {
@@ -11,13 +11,10 @@ namespace {
 // number); hours of ten or more get one blank more.
 std::string ClockText(double value, bool hours) {
   const long whole = static_cast<long>(value);
-  char buffer[32];
-  if (whole >= 0 && whole <= 9) {
-    std::snprintf(buffer, sizeof buffer, " 0%ld", whole);
-  } else {
-    std::snprintf(buffer, sizeof buffer, hours && whole >= 10 ? "  %ld" : " %ld", whole);
-  }
-  return buffer;
+  std::string text = whole >= 0 && whole <= 9 ? " 0" : (hours && whole >= 10 ? "  " : " ");
+  char digits[24];
+  text.append(digits, std::to_chars(digits, digits + sizeof digits, whole).ptr);
+  return text;
 }
 }  // namespace
 
