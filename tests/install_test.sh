@@ -60,13 +60,15 @@ before=$(listing)
   { cat "$work/sim.log" >&2; fail "installed oxa-sim --ic 6 --ticks 10"; }
 grep -q '"TickCount": 10' "$work/s.json" || fail "the installed oxa-sim did not run 10 ticks"
 
-# It reads its shipped files from share/oxa: the help menu finds the installed help file (a missing one
-# gives a message instead), and the slots are read from there.
-echo "2 click frmPanel.mnuHelp" >"$work/help.txt"
-"$prefix/bin/oxa-sim" --ic 6 --ticks 3 --script "$work/help.txt" --state "$work/help.json" >"$work/help.log" 2>&1 ||
-  { cat "$work/help.log" >&2; fail "installed oxa-sim with the help menu"; }
-grep -q '"help Default.htm Main"' "$work/help.json" || fail "the installed oxa-sim did not open the help"
-! grep -q 'does not exist' "$work/help.json" || fail "the installed oxa-sim did not find its help file"
+# It reads its shipped files from share/oxa: the slots, and the help file that the desktop program's
+# build compiles (the help menu finds it; a missing one gives a message instead).
+if [ "$gui" = ON ]; then
+  echo "2 click frmPanel.mnuHelp" >"$work/help.txt"
+  "$prefix/bin/oxa-sim" --ic 6 --ticks 3 --script "$work/help.txt" --state "$work/help.json" \
+    >"$work/help.log" 2>&1 || { cat "$work/help.log" >&2; fail "installed oxa-sim with the help menu"; }
+  grep -q '"help Default.htm Main"' "$work/help.json" || fail "the installed oxa-sim did not open the help"
+  ! grep -q 'does not exist' "$work/help.json" || fail "the installed oxa-sim did not find its help file"
+fi
 set +e
 "$prefix/bin/oxa-sim" --ic 7 --slot 1 --ticks 0 >"$work/slot.log" 2>&1
 set -e
