@@ -16,6 +16,7 @@
 
 #include "cli/headless.h"
 #include "cli/script_player.h"
+#include "core/paths.h"
 #include "ui/controller.h"
 #include "ui/help_viewer.h"
 #include "ui/mirror_window.h"
@@ -27,10 +28,6 @@ constexpr int kUsageError = 2;
 int Fail(const QString& message) {
   std::fprintf(stderr, "oxa: %s\n", message.toLocal8Bit().constData());
   return kUsageError;
-}
-
-std::filesystem::path ProgramDir() {
-  return QCoreApplication::applicationDirPath().toStdString();
 }
 
 bool ParseSize(const QString& text, QSize& size) {
@@ -89,9 +86,11 @@ int main(int argc, char** argv) {
   if (ic == 7 && slot == 0) return Fail(QStringLiteral("--ic 7 needs --slot"));
 
   oxa::ui::Controller::Options options;
-  options.programDir = ProgramDir();
+  // The shipped files: a Data folder beside the program, else the installed share folder.
+  const std::filesystem::path executable = oxa::ExecutablePath(argv[0]);
+  options.programDir = oxa::DefaultDocumentsDir(executable);
   options.dataDir = parser.isSet(dataOption) ? std::filesystem::path(parser.value(dataOption).toStdString())
-                                             : options.programDir / "Data";
+                                             : oxa::DefaultDataDir(executable);
   std::vector<oxa::ScriptAction> script;
   if (parser.isSet(scriptOption)) {
     const oxa::Status status = oxa::ParseScriptFile(parser.value(scriptOption).toStdString(), script);

@@ -15,19 +15,13 @@
 
 #include "cli/headless.h"
 #include "core/snapshot.h"
+#include "core/paths.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
 // Warnings about script lines beyond this many are summed up in one line.
 constexpr std::size_t kMaxWarningLines = 5;
-
-std::filesystem::path DefaultDataDir(const char* argv0) {
-  std::error_code ec;
-  auto exe = std::filesystem::canonical("/proc/self/exe", ec);
-  if (ec) exe = std::filesystem::absolute(argv0, ec);
-  return exe.parent_path() / "Data";
-}
 
 int Fail(const std::string& message) {
   std::cerr << "oxa-sim: " << message << "\n";
@@ -103,7 +97,7 @@ int main(int argc, char** argv) {
   app.add_option("--trace", tracePath, "write a CSV row per tick ('-': standard output)");
   app.add_option("--fields", fields,
                  "comma-separated state values for --trace (RodPosition, RodPosition(73))");
-  app.add_option("--data", dataDir, "data folder (default: Data beside the program)");
+  app.add_option("--data", dataDir, "data folder (default: Data beside the program, else ../share/oxa)");
   app.add_option("--clock", clock, "time of day at the start, HH:MM:SS (seeds the random numbers)");
   app.add_option("--save-slot", saveSlot, "at the end, save a snapshot into this slot")
       ->check(CLI::Range(1, 10));
@@ -128,7 +122,8 @@ int main(int argc, char** argv) {
   if (step >= 0) options.step = step;
   if (objective >= 0) options.objective = objective;
   options.ticks = ticks;
-  options.dataDir = dataDir.empty() ? DefaultDataDir(argv[0]) : std::filesystem::path(dataDir);
+  options.dataDir =
+      dataDir.empty() ? oxa::DefaultDataDir(oxa::ExecutablePath(argv[0])) : std::filesystem::path(dataDir);
   const auto clockSeconds = oxa::ParseClock(clock);
   if (!clockSeconds) return Fail("--clock must be HH:MM:SS");
   options.clockSeconds = *clockSeconds;
