@@ -181,7 +181,7 @@ void HeadlessRunner::WriteTraceRow() {
   for (const std::string& cell : cells) row += "," + cell;
   row += '\n';
   *options_.trace << row;
-  // A full disk or a closed pipe: the trace is lost from here on, so the run stops with an error.
+  // A full disk or another write error: the trace is lost from here on, so the run stops with an error.
   if (!*options_.trace) traceFailed_ = true;
 }
 
