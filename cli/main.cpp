@@ -14,8 +14,8 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/headless.h"
-#include "core/snapshot.h"
 #include "core/paths.h"
+#include "core/snapshot.h"
 
 namespace {
 

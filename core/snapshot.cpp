@@ -1,8 +1,8 @@
 #include "core/snapshot.h"
 
 #include <array>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <string_view>
 #include <variant>
