@@ -82,8 +82,13 @@ Controller::Controller(Options options) : options_(std::move(options)) {
   const QString web =
       settings.value(QStringLiteral("maker/webAddress"), FromUtf8(sim_->webAddress)).toString();
   SetWebAddress(*sim_, web.toStdString());
-  if (realClock_ != nullptr)
-    realClock_->SetSpeed(settings.value(QStringLiteral("time/speed"), 1.0).toDouble());
+  const auto setting = [&settings](const char* key, std::string& value) {
+    value = settings.value(QLatin1String(key), FromUtf8(value)).toString().toStdString();
+  };
+  setting("title/line1", sim_->titleText);
+  setting("title/line2", sim_->subtitleText);
+  setting("about/legal", sim_->legalNotice);
+  setting("about/contact", sim_->contactLines);
 
   sink_ = [this](ControlId id, const InputEvent& event) { Input(id, event); };
   timer_.setSingleShot(true);
