@@ -1,5 +1,6 @@
 #include "core/window_layout.h"
 
+#include <string_view>
 #include <utility>
 
 #include "core/core_map.h"
@@ -447,7 +448,7 @@ Builder Build() {
     for (const auto& button : buttons) {
       b.Button(button.name, button.caption, "", button.left * t, button.top * t, button.width * t,
                button.height * t)
-          .fontPoints = 10.5;
+          .fontPoints = std::string_view(button.name) == "cmdKestrow" ? 9 : 10.5;  // the longest caption
     }
     b.Frame("Frame1", "", 6240 * t, 480 * t, 2772 * t, 3852 * t).backColor = Rgb(0, 0, 192);
     b.Add(K::Image, "Image2", "plant", "Frame1", 4, 4, 2772 * t - 8, 3852 * t - 8);
