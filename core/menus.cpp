@@ -21,8 +21,6 @@ namespace oxa {
 
 namespace {
 
-constexpr Color kMenuBlue = Rgb(0, 0, 192);
-
 // Help for a button of a menu: `topic` in `helpWindow`.
 void ShowTopic(Sim& sim, const char* topic, const char* helpWindow) {
   sim.state.HelpTopic = topic;
