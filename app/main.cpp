@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "cli/headless.h"
 #include "cli/script_player.h"
 #include "core/paths.h"
+#include "core/user_data.h"
 #include "ui/controller.h"
 #include "ui/help_viewer.h"
 #include "ui/mirror_window.h"
@@ -89,8 +91,18 @@ int main(int argc, char** argv) {
   // The shipped files: a Data folder beside the program, else the installed share folder.
   const std::filesystem::path executable = oxa::ExecutablePath(argv[0]);
   options.programDir = oxa::DefaultDocumentsDir(executable);
-  options.dataDir = parser.isSet(dataOption) ? std::filesystem::path(parser.value(dataOption).toStdString())
-                                             : oxa::DefaultDataDir(executable);
+  if (parser.isSet(dataOption)) {
+    // One folder for everything: tests, demonstrations, a portable copy.
+    options.dataDir = std::filesystem::path(parser.value(dataOption).toStdString());
+  } else {
+    // The shipped files where the program is; the files it writes in the user's own folder, created
+    // and seeded on the first start. Without it the program still runs, and a save says why it fails.
+    options.dataDir = oxa::DefaultDataDir(executable);
+    options.userDir = std::filesystem::path(
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString());
+    const oxa::Status prepared = oxa::PrepareUserDataDir(options.userDir, options.dataDir);
+    if (!prepared.ok) std::fprintf(stderr, "oxa: the user's data folder: %s\n", prepared.message.c_str());
+  }
   std::vector<oxa::ScriptAction> script;
   if (parser.isSet(scriptOption)) {
     const oxa::Status status = oxa::ParseScriptFile(parser.value(scriptOption).toStdString(), script);

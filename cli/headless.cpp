@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/initial_conditions.h"
+#include "core/menus.h"
 #include "core/snapshot.h"
 
 namespace oxa {
@@ -115,6 +116,7 @@ HeadlessRunner::HeadlessRunner(RunOptions options)
       sim_(clock_, host_),
       player_(sim_, std::move(options_.script)) {
   sim_.dataDir = options_.dataDir;
+  sim_.userDir = options_.userDir;
 }
 
 Status HeadlessRunner::PrepareTrace() {
@@ -185,9 +187,61 @@ void HeadlessRunner::WriteTraceRow() {
   if (!*options_.trace) traceFailed_ = true;
 }
 
+Status HeadlessRunner::RunProgram() {
+  bool tickLimit = false;
+  sim_.stopRequested = [this, &tickLimit] {
+    tickLimit = tickLimit || sim_.ticksCompleted >= options_.ticks;
+    return traceFailed_ || tickLimit || host_.programEnded;
+  };
+  sim_.onTickCompleted = [this] {
+    WriteTraceRow();
+    player_.OnTick(static_cast<long>(sim_.ticksCompleted));
+  };
+  host_.holdMessageBoxes = true;
+  try {
+    StartProgram(sim_, options_.screenWidth, options_.screenHeight);
+    player_.OnTick(0);
+    double lastActivityAt = clock_.Now();
+    for (;;) {
+      sim_.scheduler.RunReady();
+      if (host_.programEnded) {
+        sim_.endReason = "program ended";
+        break;
+      }
+      if (tickLimit || traceFailed_) break;
+      std::optional<double> next = sim_.scheduler.NextDeadline();
+      if (const auto due = player_.NextDue(); due && (!next || *due < *next)) next = due;
+      if (!next) {
+        // No tick can come: the next action of the script runs now.
+        if (player_.ReleaseNext()) {
+          lastActivityAt = clock_.Now();
+          continue;
+        }
+        sim_.endReason = "the script has ended";
+        break;
+      }
+      if (*next - lastActivityAt > options_.idleLimitSeconds) {
+        return Status::Error("nothing happened in " + std::to_string(options_.idleLimitSeconds) +
+                             " simulated seconds");
+      }
+      clock_.AdvanceTo(*next);
+      lastActivityAt = clock_.Now();
+      player_.DispatchDue(clock_.Now());
+    }
+  } catch (const std::exception& e) {
+    return Status::Error(std::string("the program failed: ") + e.what());
+  }
+  if (options_.trace != nullptr && !traceFailed_ && !options_.trace->flush()) traceFailed_ = true;
+  if (traceFailed_) {
+    return Status::Error("cannot write the trace (after tick " + std::to_string(sim_.ticksCompleted) + ")");
+  }
+  return Status::Ok();
+}
+
 Status HeadlessRunner::Run() {
   Status header = PrepareTrace();
   if (!header.ok) return header;
+  if (options_.start) return RunProgram();
   PlantState& s = sim_.state;
   s.ICNumber = options_.ic;
   if (options_.slot) s.CustomICSlot = *options_.slot;
@@ -249,7 +303,7 @@ Status HeadlessRunner::SaveSlot(int slot, const std::string& description) {
   const Control& alarms = sim_.view["frmPanel.lstAlarmDisplay"];
   s.AlarmLineCount = static_cast<int>(alarms.items.size());
   s.SavedAlarmLines = alarms.items;
-  return SaveSnapshotToSlot(s, sim_.dataDir, slot, description);
+  return SaveSnapshotToSlot(s, sim_.UserDir(), slot, description);
 }
 
 std::string HeadlessRunner::StateJson() const {
@@ -273,6 +327,9 @@ std::string HeadlessRunner::StateJson() const {
   root["ticks"] = sim_.ticksCompleted;
   root["endReason"] = sim_.endReason;
   root["effects"] = host_.log;
+  nlohmann::json messages = nlohmann::json::array();
+  for (const RecordingHost::OpenMessage& message : host_.openMessages) messages.push_back(message.text);
+  root["openMessages"] = std::move(messages);
   // Texts in memory are UTF-8, but a path (ICFilePath, a message naming a file) holds the bytes the
   // file system gave: whatever is not UTF-8 is written as U+FFFD rather than failing the dump.
   return root.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

@@ -25,6 +25,12 @@ std::optional<double> ParseClock(const std::string& text);
 std::vector<std::string> ScriptBoundWarnings(const std::vector<ScriptAction>& script, long ticks);
 
 struct RunOptions {
+  // Program flow instead of a run: the program starts as the desktop program does (the screen-size
+  // check on a screen of screenWidth x screenHeight pixels, then the title screen) and the script drives
+  // every window. See RunProgram.
+  bool start = false;
+  int screenWidth = 1024;
+  int screenHeight = 768;
   int ic = 6;
   std::optional<int> slot;
   std::optional<int> lesson;
@@ -32,7 +38,9 @@ struct RunOptions {
   std::optional<int> objective;
   long ticks = 0;
   std::vector<ScriptAction> script;
-  std::filesystem::path dataDir = "Data";
+  std::filesystem::path dataDir = "Data";  // shipped files
+  std::filesystem::path userDir;           // files the program writes; empty: dataDir
+  const std::filesystem::path& UserDir() const { return userDir.empty() ? dataDir : userDir; }
   double clockSeconds = 12 * 3600.0;  // time of day at the start
   // Trace columns: values of the state by name; an array value gives one column per element
   // ("RodPosition(1)" ..), "Name(i)" one element. Lists of varying length cannot be columns.
@@ -66,6 +74,11 @@ class HeadlessRunner {
     std::size_t field;
     std::size_t element;
   };
+  // Program flow: the loop of Run for --start. Script time counts every tick since program start; while
+  // no tick can come (no run, or a run held by a message box or a modal window) the next action runs at
+  // once, in file order; message boxes stay open until the script answers them. Ends at the program's
+  // end (EXIT OXA, EXIT AND ADJUST), at the tick limit, or when nothing is left to happen.
+  Status RunProgram();
   Status PrepareTrace();
   void WriteTraceRow();
 

@@ -16,6 +16,7 @@
 #include "cli/headless.h"
 #include "core/paths.h"
 #include "core/snapshot.h"
+#include "core/user_data.h"
 
 namespace {
 
@@ -83,6 +84,12 @@ int main(int argc, char** argv) {
   int saveSlot = 0;
   std::string description = "HEADLESS SNAPSHOT";
 
+  bool start = false;
+  std::string screen = "1024x768";
+  app.add_flag("--start", start,
+               "begin at program start (screen-size check, title screen) instead of a run; the script "
+               "drives every window");
+  app.add_option("--screen", screen, "screen size WxH for --start (default 1024x768)");
   app.add_option("--ic", ic, "initial condition 1..7 (7 = custom, with --slot)")->check(CLI::Range(1, 7));
   app.add_option("--slot", slot, "custom IC slot 1..10 for --ic 7")->check(CLI::Range(1, 10));
   app.add_option("--lesson", lesson, "lesson family 1..5, 7 or 9 (LessonNumber); starts a tutorial run")
@@ -97,7 +104,9 @@ int main(int argc, char** argv) {
   app.add_option("--trace", tracePath, "write a CSV row per tick ('-': standard output)");
   app.add_option("--fields", fields,
                  "comma-separated state values for --trace (RodPosition, RodPosition(73))");
-  app.add_option("--data", dataDir, "data folder (default: Data beside the program, else ../share/oxa)");
+  app.add_option("--data", dataDir,
+                 "one folder for every file, read and written (default: the shipped files from Data beside "
+                 "the program, else ../share/oxa; slots, First.dat and Students.dat from the user's folder)");
   app.add_option("--clock", clock, "time of day at the start, HH:MM:SS (seeds the random numbers)");
   app.add_option("--save-slot", saveSlot, "at the end, save a snapshot into this slot")
       ->check(CLI::Range(1, 10));
@@ -115,6 +124,23 @@ int main(int argc, char** argv) {
 
   // 1. Options that only make sense together, and the description a slot can hold.
   oxa::RunOptions options;
+  if (start) {
+    for (const char* runOption : {"--ic", "--slot", "--lesson", "--step", "--objective", "--save-slot"}) {
+      if (app.count(runOption) > 0)
+        return Fail(std::string(runOption) + " starts a run; it cannot go with --start");
+    }
+    options.start = true;
+    char x = 0;
+    std::string rest;
+    std::istringstream size(screen);
+    if (!(size >> options.screenWidth >> x >> options.screenHeight) || x != 'x' || (size >> rest) ||
+        options.screenWidth < 320 || options.screenHeight < 200 || options.screenWidth > 16384 ||
+        options.screenHeight > 16384) {
+      return Fail("--screen must be WxH, e.g. 1280x1024");
+    }
+  } else if (app.count("--screen") > 0) {
+    return Fail("--screen goes with --start");
+  }
   options.ic = ic;
   if (slot > 0) options.slot = slot;
   if (ic == 7 && slot == 0) return Fail("--ic 7 needs --slot");
@@ -122,8 +148,16 @@ int main(int argc, char** argv) {
   if (step >= 0) options.step = step;
   if (objective >= 0) options.objective = objective;
   options.ticks = ticks;
-  options.dataDir =
-      dataDir.empty() ? oxa::DefaultDataDir(oxa::ExecutablePath(argv[0])) : std::filesystem::path(dataDir);
+  if (dataDir.empty()) {
+    // The shipped files where the program is; the files it writes in the user's own folder, which the
+    // desktop program uses too.
+    options.dataDir = oxa::DefaultDataDir(oxa::ExecutablePath(argv[0]));
+    options.userDir = oxa::DefaultUserDataDir();
+    const oxa::Status prepared = oxa::PrepareUserDataDir(options.userDir, options.dataDir);
+    if (!prepared.ok) return Fail("the user's data folder: " + prepared.message);
+  } else {
+    options.dataDir = dataDir;
+  }
   const auto clockSeconds = oxa::ParseClock(clock);
   if (!clockSeconds) return Fail("--clock must be HH:MM:SS");
   options.clockSeconds = *clockSeconds;
@@ -142,7 +176,9 @@ int main(int argc, char** argv) {
   if (!script.empty()) {
     const oxa::Status status = oxa::ParseScriptFile(script, options.script);
     if (!status.ok) return Fail(status.message);
-    const std::vector<std::string> warnings = oxa::ScriptBoundWarnings(options.script, ticks);
+    // (Program flow runs actions at once while no tick can come, so ticks do not bound it the same way.)
+    const std::vector<std::string> warnings =
+        start ? std::vector<std::string>{} : oxa::ScriptBoundWarnings(options.script, ticks);
     for (std::size_t i = 0; i < warnings.size() && i < kMaxWarningLines; ++i) {
       std::cerr << "oxa-sim: warning: " << warnings[i] << "\n";
     }
@@ -170,7 +206,7 @@ int main(int argc, char** argv) {
       return Fail("--state and --trace cannot both go to the standard output");
   }
   if (saveSlot > 0) {
-    const oxa::Status savable = oxa::RecordFile::CheckSavable(oxa::SlotFilePath(options.dataDir, saveSlot));
+    const oxa::Status savable = oxa::RecordFile::CheckSavable(oxa::SlotFilePath(options.UserDir(), saveSlot));
     if (!savable.ok) return Fail(savable.message);
   }
 

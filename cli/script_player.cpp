@@ -14,7 +14,7 @@ namespace oxa {
 
 namespace {
 
-const char* const kVerbs[] = {"click", "press", "release", "right", "select", "type", "post"};
+const char* const kVerbs[] = {"click", "press", "release", "right", "select", "type", "post", "answer"};
 
 bool KnownVerb(const std::string& verb) {
   for (const char* v : kVerbs) {
@@ -127,6 +127,9 @@ Status ParseScriptText(std::string_view text, std::vector<ScriptAction>& out) {
     }
     if (action.verb == "post") {
       action.target = target;
+    } else if (action.verb == "answer") {
+      if (target != "OK") return Status::Error(where + "a message box has only the button OK");
+      action.target = target;
     } else if (action.verb == "select") {
       if (RodOfIdentifier(target) == 0) {
         return Status::Error(where + "'" + target + "' is not a rod identifier");
@@ -160,6 +163,10 @@ void DispatchScriptAction(Sim& sim, const ScriptAction& action) {
   sim.scheduler.Post([&sim, action] {
     if (action.verb == "post") {
       PostCommand(sim, action.target);  // like a button: a posted "End" stays
+      return;
+    }
+    if (action.verb == "answer") {
+      sim.host.AnswerMessageBox();  // none open: nothing to press
       return;
     }
     std::string control = action.target;
@@ -221,6 +228,18 @@ void ScriptPlayer::DispatchDue(double now) {
     armed_.pop();
     DispatchScriptAction(sim_, actions_[index]);
   }
+}
+
+bool ScriptPlayer::ReleaseNext() {
+  if (nextByTick_ == byTick_.size()) return false;
+  const std::size_t index = byTick_[nextByTick_++];
+  const ScriptAction& action = actions_[index];
+  if (action.delaySeconds) {
+    armed_.push({sim_.scheduler.Now() + *action.delaySeconds, index});
+  } else {
+    DispatchScriptAction(sim_, action);
+  }
+  return true;
 }
 
 bool ScriptPlayer::Done() const {

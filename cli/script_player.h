@@ -9,8 +9,8 @@
 // the turbine loops, where no tick runs). Verbs: click, press (left button down), release (button up and
 // the Click that follows), right (right button down), select (ROD SELECT when the rod selection window
 // is not open, then the rod button of a rod identifier, "select 02-19"), type (the rest of the line into
-// a text box), post (a raw command word). A target without a window is a control of frmPanel. Only
-// `type` takes words after its target.
+// a text box), post (a raw command word), answer (OK on the oldest open message box: "answer OK"). A
+// target without a window is a control of frmPanel. Only `type` takes words after its target.
 //
 // Playback: ScriptPlayer indexes the actions by tick once, so a run costs in proportion to the script's
 // length, not to its length times the number of ticks.
@@ -71,6 +71,10 @@ class ScriptPlayer {
   std::optional<double> NextDue() const;
   // Posts armed actions whose due time is <= now, in due order then file order.
   void DispatchDue(double now);
+  // While no tick can come (no run, or a run held by a window that waits for the user): takes the next
+  // action that is not yet due, in tick then file order, as if its tick had come: posts it, or arms an
+  // N+S action at clock.Now() + S. False when none is left.
+  bool ReleaseNext();
   // Nothing left to post.
   bool Done() const;
 

@@ -22,7 +22,19 @@ void RecordingHost::WindowUnloaded(std::string_view window) {
 }
 void RecordingHost::MessageBox(std::string_view text, Signal& closed) {
   log.push_back("message " + std::string(text));
-  closed.Set();
+  if (holdMessageBoxes) {
+    openMessages.push_back({std::string(text), &closed});
+  } else {
+    closed.Set();
+  }
+}
+bool RecordingHost::AnswerMessageBox() {
+  if (openMessages.empty()) return false;
+  log.push_back("answer " + openMessages.front().text);
+  Signal* closed = openMessages.front().closed;
+  openMessages.erase(openMessages.begin());
+  closed->Set();
+  return true;
 }
 void RecordingHost::ShowHelpTopic(std::string_view topic, std::string_view helpWindow) {
   log.push_back("help " + std::string(topic) + " " + std::string(helpWindow));
@@ -37,6 +49,7 @@ bool RecordingHost::ShellOpen(std::string_view target) {
 
 void RecordingHost::EndProgram() {
   log.emplace_back("end program");
+  programEnded = true;
 }
 
 }  // namespace oxa

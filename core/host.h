@@ -32,10 +32,13 @@ class Host {
   virtual bool ShellOpen(std::string_view target) = 0;
   // The program ends (EXIT OXA).
   virtual void EndProgram() = 0;
+  // Presses OK on the oldest open message box, as a script's "answer OK" does; false when none is open.
+  virtual bool AnswerMessageBox() = 0;
 };
 
 // Records every effect as a line of text ("beep", "show frmPanel", ...). Message boxes are dismissed at
-// once; ShellOpen opens nothing and answers `shellOpens`.
+// once, or, with `holdMessageBoxes`, stay open until AnswerMessageBox; ShellOpen opens nothing and
+// answers `shellOpens`; EndProgram sets `programEnded`.
 class RecordingHost final : public Host {
  public:
   void Beep() override;
@@ -48,7 +51,16 @@ class RecordingHost final : public Host {
   void CloseHelp() override;
   bool ShellOpen(std::string_view target) override;
   void EndProgram() override;
+  bool AnswerMessageBox() override;
 
+  bool holdMessageBoxes = false;
+  bool programEnded = false;
+  // Message boxes open now (held ones), oldest first.
+  struct OpenMessage {
+    std::string text;
+    Signal* closed;
+  };
+  std::vector<OpenMessage> openMessages;
   bool shellOpens = false;
   int beeps = 0;
   std::vector<std::string> log;

@@ -102,6 +102,17 @@ Status WriteWelcomePreference(const std::filesystem::path& dataDir, const std::s
   return file.Save(dataDir / "First.dat");
 }
 
+void StartProgram(Sim& sim, int width, int height) {
+  sim.ScreenWidth = width;
+  sim.ScreenHeight = height;
+  if (width < kMinimumScreenWidth) {
+    ShowWindow(sim, "frmBlank");
+    ShowWindow(sim, "frmResolutionLowTerminateMessage");
+    return;  // the note's buttons go on from here
+  }
+  ShowTitleScreen(sim);
+}
+
 void ShowTitleScreen(Sim& sim) {
   SetCaption(sim, "frmSplashReg.Label2", sim.titleText);
   SetCaption(sim, "frmSplashReg.Label1", sim.subtitleText);
@@ -113,7 +124,7 @@ void ShowTitleScreen(Sim& sim) {
 void Enter(Sim& sim) {
   // 1. The preference; a missing or unreadable file counts as "Keep Welcome", as does any value that is
   // not "Kill Welcome" (only the welcome screen writes the file).
-  sim.WelcomePreference = ReadWelcomePreference(sim.dataDir);
+  sim.WelcomePreference = ReadWelcomePreference(sim.UserDir());
   ShowWindow(sim, "frmBlank");
   HideWindow(sim, "frmSplashReg");
   HideWindow(sim, "frmBlankSplash");
@@ -133,7 +144,7 @@ void DeleteIC(Sim& sim) {
   const int slot = s.CustomICSlot;
   if (slot < 1 || slot > kSlotCount) return;
   // 1.-2. The label and record 1 of the file; the other records stay as they were.
-  const Status written = WriteSlotDescription(sim.dataDir, slot, "EMPTY");
+  const Status written = WriteSlotDescription(sim.UserDir(), slot, "EMPTY");
   if (!written.ok) {
     ShowMessage(sim, "The custom IC could not be deleted: " + written.message);
     return;
@@ -172,6 +183,17 @@ void StartSaveAsNewIC(Sim& sim) {
 }
 
 void RegisterMenuActions(ActionRegistry& registry) {
+  // ---- Screen-size note ----
+  registry["frmResolutionLowTerminateMessage.cmdYes"].click = [](Sim& sim) {
+    HideWindow(sim, "frmResolutionLowTerminateMessage");
+    sim.host.EndProgram();
+  };
+  registry["frmResolutionLowTerminateMessage.cmdContinue"].click = [](Sim& sim) {
+    // The blue backdrop stays up behind the title screen.
+    UnloadWindow(sim, "frmResolutionLowTerminateMessage");
+    ShowTitleScreen(sim);
+  };
+
   // ---- Title screen and About box ----
   registry["frmSplashReg.cmdEnter"].click = [](Sim& sim) { Enter(sim); };
   registry["frmSplashReg.cmdAbout"].click = [](Sim& sim) {
@@ -202,7 +224,7 @@ void RegisterMenuActions(ActionRegistry& registry) {
   };
   registry["frmWelcomeOXA.cmdContinue"].click = [](Sim& sim) {
     sim.WelcomePreference = Ctl(sim, "frmWelcomeOXA.Check1").checked ? "Keep Welcome" : "Kill Welcome";
-    const Status written = WriteWelcomePreference(sim.dataDir, sim.WelcomePreference);
+    const Status written = WriteWelcomePreference(sim.UserDir(), sim.WelcomePreference);
     UnloadWindow(sim, "frmWelcomeOXA");
     ShowWindow(sim, "frmBlank");
     ShowWindow(sim, "frmInit");
@@ -325,7 +347,7 @@ void RegisterMenuActions(ActionRegistry& registry) {
       // 2.-4. The description, in capitals with the date, in the label and in record 1 of the slot.
       s.ICDescription = Upper(Ctl(sim, "frmPopSnapIC.txtCustomICName").caption) + "  (" + ShortDate() + ")";
       s.CustomICSlot = s.FreeICSlot;
-      const Status written = WriteSlotDescription(sim.dataDir, s.CustomICSlot, s.ICDescription);
+      const Status written = WriteSlotDescription(sim.UserDir(), s.CustomICSlot, s.ICDescription);
       if (written.ok) {
         SetCaption(sim, Indexed("frmCustomIC.lblCustomICName", s.CustomICSlot), s.ICDescription);
       } else {

@@ -28,8 +28,11 @@ class Sim {
   Host& host;
   Rng rng;
 
-  // Folder of the data files (snapshot slots, pages, the help file).
+  // Folder of the shipped data files (pages, the help file), read-only.
   std::filesystem::path dataDir = "Data";
+  // Folder of the files the program writes (snapshot slots, First.dat, Students.dat); empty: dataDir.
+  std::filesystem::path userDir;
+  const std::filesystem::path& UserDir() const { return userDir.empty() ? dataDir : userDir; }
   // Folder of the printable documents (the program's folder).
   std::filesystem::path programDir = ".";
   // Settings: the maker's web site address (the caption of the panel's web site menu item), the title
@@ -40,6 +43,9 @@ class Sim {
   std::string legalNotice =
       "Copyright (C) 2026 the OXA developers. For training only: not for the operation of a real plant.";
   std::string contactLines = "OXA training simulator. Questions and reports: see the web site above.";
+  // The primary screen's size in pixels, read once at program start.
+  int ScreenWidth = 0;
+  int ScreenHeight = 0;
   // The welcome screen preference last read from or written to First.dat.
   std::string WelcomePreference;
   // Set when the snapshot description window closes; the save holds the run until then.

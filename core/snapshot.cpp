@@ -186,7 +186,7 @@ Status ReadSnapshot(const RecordFile& file, PlantState& out) {
 Status SaveCustomIC(Sim& sim) {
   PlantState& s = sim.state;
   if (s.FreeICSlot < 1 || s.FreeICSlot > kSlotCount) return Status::Error("no free custom IC slot");
-  s.ICFilePath = SlotFilePath(sim.dataDir, s.FreeICSlot).string();
+  s.ICFilePath = SlotFilePath(sim.UserDir(), s.FreeICSlot).string();
   return SlotFile(s, "EMPTY").Save(s.ICFilePath);
 }
 
@@ -202,7 +202,7 @@ Status LoadCustomIC(Sim& sim) {
     return Status::Error("custom IC slot " + std::to_string(static_cast<int>(s.CustomICSlot)) +
                          " does not exist");
   }
-  s.ICFilePath = SlotFilePath(sim.dataDir, s.CustomICSlot).string();
+  s.ICFilePath = SlotFilePath(sim.UserDir(), s.CustomICSlot).string();
   RecordFile file;
   Status status = RecordFile::Load(s.ICFilePath, file);
   if (!status.ok) return status;
@@ -236,7 +236,7 @@ void LoadCustomICWindow(Sim& sim) {
   if (sim.customICLoaded) return;
   sim.customICLoaded = true;
   for (int i = 1; i <= kSlotCount; ++i) {
-    sim.state.ICDescription = ReadSlotDescription(sim.dataDir, i);
+    sim.state.ICDescription = ReadSlotDescription(sim.UserDir(), i);
     sim.view[Indexed("frmCustomIC.lblCustomICName", i)].caption = sim.state.ICDescription;
   }
 }

@@ -41,6 +41,12 @@ class Builder {
     d.backColor = back;
     declarations.push_back(std::move(d));
   }
+  // Marks the window just declared as borderless, or as a backdrop (borderless too).
+  void Frameless() { declarations.back().frameless = true; }
+  void Backdrop() {
+    declarations.back().frameless = true;
+    declarations.back().backdrop = true;
+  }
 
   Declaration& Add(ControlKind kind, const char* name, const char* caption, const char* parent, double x,
                    double y, double w, double h, bool visible = true) {
@@ -341,7 +347,34 @@ Builder Build() {
 
   // ---- Start-up: the title screen, the About box and the welcome screen ----
   b.Window("frmBlankSplash", "   OXA PLANT SIMULATOR", P::Maximised, 1024, 700, false, kDarkBlue);
+  b.Backdrop();
+  b.Window("frmResolutionLowTerminateMessage", "OXA", P::Fixed, 7200 / kTwipsPerPixel, 4665 / kTwipsPerPixel,
+           true, Rgb(0, 0, 192));
+  b.Frameless();
+  {
+    Declaration& note = b.Label("Label1", "NOTE", "", 20, 16, 440, 30);
+    note.fontPoints = 16.5;
+    note.foreColor = kYellow;
+    Declaration& low = b.Label("Label3",
+                               "YOUR SCREEN RESOLUTION APPEARS TO BE TOO LOW.  A MINIMUM OF 1024 x 768 IS REQUIRED.  "
+                               "PLEASE EXIT AND ADJUST YOUR SCREEN RESOLUTION (1280 X 1024 RECOMMENDED) AND RESTART "
+                               "THE PROGRAM.",
+                               "", 20, 56, 440, 86);
+    Declaration& sure = b.Label("Label2",
+                                "IF YOU ARE SURE THAT YOU HAVE THE REQUIRED, MINIMUM SCREEN RESOLUTION, AND THIS "
+                                "MESSAGE HAS APPEARED IN ERROR, OR IF YOU CHOOSE TO OPERATE THE PROGRAM AT LOW "
+                                "SCREEN RESOLUTION, CLICK CONTINUE TO LAUNCH THE PROGRAM.",
+                                "", 20, 148, 440, 86);
+    for (Declaration* text : {&low, &sure}) {
+      text->fontPoints = 9.75;
+      text->foreColor = kWhite;
+    }
+    for (Declaration* text : {&note, &low, &sure}) text->backColor = Rgb(0, 0, 192);
+    b.Button("cmdYes", "EXIT AND ADJUST", "", 40, 252, 180, 40).fontPoints = 10.5;
+    b.Button("cmdContinue", "CONTINUE", "", 260, 252, 180, 40).fontPoints = 10.5;
+  }
   b.Window("frmSplashReg", "", P::Fixed, 560, 380, true, kDarkBlue);
+  b.Frameless();
   {
     b.Frame("Frame1", "", 12, 12, 536, 292).backColor = kWhite;
     b.Add(K::Image, "Image1", "reactor", "Frame1", 16, 20, 120, 200);
@@ -408,6 +441,7 @@ Builder Build() {
   // ---- Main menu: 9300 x 5805 twips, borderless, on a brighter blue ----
   b.Window("frmInit", "  OXA SIMULATOR", P::Fixed, 9300 / kTwipsPerPixel, 5805 / kTwipsPerPixel, true,
            Rgb(0, 0, 192));
+  b.Frameless();
   {
     constexpr double t = 1 / kTwipsPerPixel;  // the main menu's places are given in twips
     Declaration& title = b.Label("lbl2", "OXA SIMULATOR MENU", "", 960 * t, 360 * t, 4335 * t, 375 * t);
@@ -454,6 +488,7 @@ Builder Build() {
     b.Add(K::Image, "Image2", "plant", "Frame1", 4, 4, 2772 * t - 8, 3852 * t - 8);
   }
   b.Window("frmBlank", "   OXA PLANT SIMULATOR", P::Maximised, 1024, 700, false, kDarkBlue);
+  b.Backdrop();
 
   // ---- Tutorial menu ----
   b.Window("frmTutorial", "OXA SIMULATOR TUTORIAL", P::Fixed, 620, 420, true, Rgb(0, 0, 192));

@@ -33,6 +33,8 @@ struct Declaration {
   bool bold = true;                                    // the font is bold
   WindowPlacement placement = WindowPlacement::Fixed;  // windows only
   bool toolWindow = false;                             // windows only: small, top-most, no close command
+  bool frameless = false;                              // windows only: no border and no title bar
+  bool backdrop = false;          // windows only: a full-screen backdrop below the others, taking no input
   bool defaultButton = false;     // buttons: Enter on the window presses it while it is shown
   bool cancelButton = false;      // buttons: Esc on the window presses it while it is shown
   Color foreColor = 0xFFFFFFFFu;  // set: overrides the kind's design colour

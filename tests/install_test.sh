@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and runs the installed programs from there. Proves that an
 # installed program finds its shipped files under <prefix>/share/oxa (there is no Data folder beside it),
-# that the installation holds the desktop entry, metainfo and icon (checked by desktop-file-validate and
+# that the files the programs write go to a per-user folder seeded on the first start, that the
+# installation holds the desktop entry, metainfo and icon (checked by desktop-file-validate and
 # appstreamcli when those are installed), and that running the programs writes nothing under the prefix.
 #
 #   install_test.sh CMAKE BUILD_DIR SOURCE_DIR VERSION WITH_GUI
@@ -72,7 +73,14 @@ fi
 set +e
 "$prefix/bin/oxa-sim" --ic 7 --slot 1 --ticks 0 >"$work/slot.log" 2>&1
 set -e
-grep -qF "$share/IC1.dat" "$work/slot.log" || { cat "$work/slot.log" >&2; fail "slot 1 was not read from share/oxa"; }
+# The slots are the user's own: seeded on the first start from the shipped ones, read from there.
+user=$XDG_DATA_HOME/OXA/oxa
+grep -qF "$user/IC1.dat" "$work/slot.log" || { cat "$work/slot.log" >&2; fail "slot 1 was not read from $user"; }
+for slot in 1 2 3 4 5 6 7 8 9 10; do
+  cmp -s "$share/IC$slot.dat" "$user/IC$slot.dat" || fail "the user's IC$slot.dat was not seeded from share/oxa"
+done
+[ -s "$user/Students.dat" ] || fail "the user's Students.dat was not seeded"
+[ ! -e "$user/First.dat" ] || fail "First.dat was created before the welcome screen wrote it"
 
 # oxa runs from the prefix and pictures its windows.
 if [ "$gui" = ON ]; then

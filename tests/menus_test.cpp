@@ -72,6 +72,50 @@ TEST_F(Menus, KeptWelcomeComesBackAndAnUnknownValueCountsAsKeep) {
   EXPECT_TRUE(Shown("frmWelcomeOXA"));
 }
 
+struct ScreenCase {
+  const char* name;
+  int width, height;
+  bool note;
+};
+
+class ScreenCheck : public Menus, public ::testing::WithParamInterface<ScreenCase> {};
+
+// Only the width counts: 1024 passes, 1023 shows the note whatever the height.
+TEST_P(ScreenCheck, NarrowScreensGetTheNoteFirst) {
+  const ScreenCase& c = GetParam();
+  StartProgram(t.sim, c.width, c.height);
+  EXPECT_EQ(t.sim.ScreenWidth, c.width);
+  EXPECT_EQ(t.sim.ScreenHeight, c.height);
+  EXPECT_EQ(Shown("frmResolutionLowTerminateMessage"), c.note);
+  EXPECT_EQ(Shown("frmBlank"), c.note);
+  EXPECT_EQ(Shown("frmSplashReg"), !c.note);
+  EXPECT_EQ(Shown("frmBlankSplash"), !c.note);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, ScreenCheck,
+                         ::testing::Values(ScreenCase{"Width1024", 1024, 768, false},
+                                           ScreenCase{"Width1023", 1023, 768, true},
+                                           ScreenCase{"Wide1280ByShort600", 1280, 600, false},
+                                           ScreenCase{"Narrow800ByTall1200", 800, 1200, true}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) { return info.param.name; });
+
+TEST_F(Menus, ContinueOnTheNoteLeavesTheBackdropAndShowsTheTitle) {
+  StartProgram(t.sim, 800, 600);
+  t.Click("frmResolutionLowTerminateMessage.cmdContinue");
+  EXPECT_FALSE(Shown("frmResolutionLowTerminateMessage"));
+  EXPECT_TRUE(Shown("frmBlank"));
+  EXPECT_TRUE(Shown("frmSplashReg"));
+  EXPECT_EQ(std::find(t.host.log.begin(), t.host.log.end(), "end program"), t.host.log.end());
+}
+
+TEST_F(Menus, ExitAndAdjustEndsTheProgram) {
+  StartProgram(t.sim, 800, 600);
+  t.Click("frmResolutionLowTerminateMessage.cmdYes");
+  EXPECT_FALSE(Shown("frmResolutionLowTerminateMessage"));
+  EXPECT_FALSE(Shown("frmSplashReg"));
+  EXPECT_TRUE(t.host.programEnded);
+}
+
 TEST_F(Menus, ExitOxaEndsTheProgram) {
   ShowTitleScreen(t.sim);
   t.Click("frmSplashReg.cmdExit");

@@ -48,7 +48,8 @@ std::string ReadText(const std::filesystem::path& path) {
 // of `dir` (or `redirect`, a shell redirection of the standard output, when given).
 ProcessResult RunOxaSim(const ScratchDir& dir, const std::vector<std::string>& args,
                         std::string redirect = "") {
-  std::string command = Quote(OXA_SIM_PATH);
+  // The user's folder inside the scratch folder, so that no run writes into the real home.
+  std::string command = "XDG_DATA_HOME=" + Quote((dir / "xdg").string()) + " " + Quote(OXA_SIM_PATH);
   for (const std::string& arg : args) command += " " + Quote(arg);
   if (redirect.empty()) redirect = ">" + Quote((dir / "stdout").string());
   command += " </dev/null " + redirect + " 2>" + Quote((dir / "stderr").string());
@@ -112,6 +113,21 @@ TEST_F(OxaSimTest, FullPowerHourWritesEveryValueByName) {
   HeadlessRunner runner(std::move(options));
   ASSERT_TRUE(runner.Run().ok);
   EXPECT_EQ(runner.StateJson(), ReadText(dir / "out.json"));
+}
+
+TEST_F(OxaSimTest, StartWithoutDataUsesTheSeededUserFolder) {
+  const std::string script = std::string(OXA_SOURCE_DIR) + "/tests/flows/first_start.txt";
+  const ProcessResult run =
+      RunOxaSim(dir, {"--start", "--ticks", "5", "--script", script, "--state", At("out.json")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("ran 0 ticks; program ended"), std::string::npos) << run.out;
+  const std::filesystem::path user = dir / "xdg/OXA/oxa";
+  for (int slot = 1; slot <= kSlotCount; ++slot) EXPECT_EQ(ReadSlotDescription(user, slot), "EMPTY") << slot;
+  EXPECT_TRUE(std::filesystem::is_regular_file(user / "Students.dat"));
+  EXPECT_EQ(ReadText(user / "First.dat").substr(2, 12), "Kill Welcome");
+  const nlohmann::json json = ReadJson(dir / "out.json");
+  EXPECT_TRUE(json["view"]["frmSplashReg"]["visible"]);  // it ended at the title screen
+  EXPECT_TRUE(json["openMessages"].empty());
 }
 
 TEST_F(OxaSimTest, ZeroTicksStopsBeforeTheFirstTick) {
@@ -202,6 +218,7 @@ TEST_P(OxaSimUsageTest, ExitsWithStatusTwoAndAMessage) {
   const UsageCase& c = GetParam();
   std::ofstream(dir / "bad-line.txt") << "1 click cmdRodOut\n2 shout cmdRodOut\n";
   std::ofstream(dir / "bad-control.txt") << "1 click cmdNope\n";
+  std::ofstream(dir / "answer-yes.txt") << "0 answer YES\n";
   const std::filesystem::path data = CopyDataFolder(dir);
   std::vector<std::string> args;
   for (const std::string& arg : c.args) {
@@ -255,7 +272,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "--description holds a character that a slot file cannot store"},
         UsageCase{"BothOutputsOnTheStandardOutput",
                   {"--ticks", "1", "--state", "-", "--trace", "-"},
-                  "cannot both go to the standard output"}),
+                  "cannot both go to the standard output"},
+        UsageCase{"StartWithAnIC", {"--start", "--ticks", "1", "--ic", "3"}, "--ic starts a run"},
+        UsageCase{
+            "StartWithASave", {"--start", "--ticks", "1", "--save-slot", "2"}, "--save-slot starts a run"},
+        UsageCase{
+            "ScreenWithoutStart", {"--ticks", "1", "--screen", "800x600"}, "--screen goes with --start"},
+        UsageCase{
+            "ScreenNotASize", {"--start", "--ticks", "1", "--screen", "800by600"}, "--screen must be WxH"},
+        UsageCase{"ScreenTooSmall", {"--start", "--ticks", "1", "--screen", "10x10"}, "--screen must be WxH"},
+        UsageCase{"AnswerSomethingElse",
+                  {"--start", "--ticks", "1", "--script", "@answer-yes.txt"},
+                  "a message box has only the button OK"}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
 
 // ---- Texts that are not UTF-8 ----

@@ -60,6 +60,7 @@ class HoldingHost final : public Host {
   void CloseHelp() override {}
   bool ShellOpen(std::string_view) override { return false; }
   void EndProgram() override {}
+  bool AnswerMessageBox() override { return false; }
   Signal* open = nullptr;
 };
 

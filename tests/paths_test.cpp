@@ -3,9 +3,15 @@
 // named.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "core/paths.h"
+#include "core/record_file.h"
+#include "core/snapshot.h"
+#include "core/user_data.h"
 #include "fixtures/file_fixtures.h"
 
 namespace oxa {
@@ -49,6 +55,88 @@ TEST(PathsTest, ExecutablePathIsTheRunningTestProgram) {
   EXPECT_TRUE(exe.is_absolute());
   EXPECT_TRUE(std::filesystem::is_regular_file(exe)) << exe;
   EXPECT_EQ(exe.filename(), "oxa_tests");
+}
+
+// ---- The per-user folder ----
+
+// Sets an environment variable for the life of the object (an empty value unsets it).
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(UserDataTest, FolderFollowsXdgDataHomeElseHome) {
+  ScopedEnv home("HOME", "/home/trainee");
+  {
+    ScopedEnv xdg("XDG_DATA_HOME", "/srv/xdg");
+    EXPECT_EQ(DefaultUserDataDir(), std::filesystem::path("/srv/xdg/OXA/oxa"));
+  }
+  {
+    ScopedEnv xdg("XDG_DATA_HOME", "relative/is/ignored");
+    EXPECT_EQ(DefaultUserDataDir(), std::filesystem::path("/home/trainee/.local/share/OXA/oxa"));
+  }
+  ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+  ScopedEnv noHome("HOME", nullptr);
+  EXPECT_TRUE(DefaultUserDataDir().empty());
+}
+
+TEST(UserDataTest, FirstStartSeedsAFreshInstallationAndLaterStartsTouchNothing) {
+  ScratchDir dir;
+  const auto shipped = dir / "share";
+  std::filesystem::create_directories(shipped);
+  // The shipped slot 2 is copied byte for byte; the others, missing here, are written "EMPTY".
+  RecordFile shippedSlot;
+  shippedSlot.WriteText(1, "EMPTY");
+  shippedSlot.WriteDouble(2, 1000.0);
+  ASSERT_TRUE(shippedSlot.Save(SlotFilePath(shipped, 2)).ok);
+  const auto user = dir / "home/OXA/oxa";
+
+  ASSERT_TRUE(PrepareUserDataDir(user, shipped).ok);
+  EXPECT_EQ(ReadBytes(SlotFilePath(user, 2)), ReadBytes(SlotFilePath(shipped, 2)));
+  for (int slot = 1; slot <= kSlotCount; ++slot) EXPECT_EQ(ReadSlotDescription(user, slot), "EMPTY") << slot;
+  EXPECT_FALSE(std::filesystem::exists(user / "First.dat"));  // the welcome screen shows
+  // The student file: only the reserved record, number 0 with a blank name.
+  const Bytes students = ReadBytes(user / "Students.dat");
+  ASSERT_EQ(students.size(), kRecordBytes);
+  EXPECT_EQ(students[0], 0);
+  EXPECT_EQ(students[1], 0);
+  EXPECT_EQ(std::string(students.begin() + 2, students.begin() + 32), std::string(30, ' '));
+
+  // A saved slot and a damaged student file stay exactly as they are; a deleted slot comes back empty.
+  ASSERT_TRUE(WriteSlotDescription(user, 3, "MY PLANT  (1/2/2026)").ok);
+  WriteBytes(user / "Students.dat", Bytes{1, 2, 3});
+  std::filesystem::remove(SlotFilePath(user, 9));
+  ASSERT_TRUE(PrepareUserDataDir(user, shipped).ok);
+  EXPECT_EQ(ReadSlotDescription(user, 3), "MY PLANT  (1/2/2026)");
+  EXPECT_EQ(ReadBytes(user / "Students.dat"), (Bytes{1, 2, 3}));
+  EXPECT_EQ(ReadSlotDescription(user, 9), "EMPTY");
+}
+
+TEST(UserDataTest, AFolderThatCannotBeMadeIsAnError) {
+  ScratchDir dir;
+  WriteBytes(dir / "file", Bytes{0});
+  const Status status = PrepareUserDataDir(dir / "file" / "OXA", dir / "share");
+  EXPECT_FALSE(status.ok);
+  EXPECT_NE(status.message.find("cannot create"), std::string::npos) << status.message;
+  EXPECT_FALSE(PrepareUserDataDir({}, dir / "share").ok);
 }
 
 }  // namespace

@@ -72,6 +72,7 @@ Controller::Controller(Options options) : options_(std::move(options)) {
   }
   sim_ = std::make_unique<Sim>(*clock_, *this);
   sim_->dataDir = options_.dataDir;
+  sim_->userDir = options_.userDir;
   sim_->programDir = options_.programDir;
   annunciator_ = std::make_unique<Annunciator>();
   // Settings of the user's: the alarm tone muted or not, the maker's web address. The speed is not
@@ -128,7 +129,13 @@ void Controller::StartRun(int ic, const std::function<void(PlantState&)>& setup)
 }
 
 void Controller::StartProgram() {
-  ShowTitleScreen(*sim_);
+  // The check looks at the whole screen, not the part left free by panels and task bars.
+  QSize size = options_.screen.size();
+  if (options_.screen.isEmpty()) {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    size = primary != nullptr ? primary->size() : QSize(1024, 768);
+  }
+  oxa::StartProgram(*sim_, size.width(), size.height());
   ScriptTick(0);
   Pump();
 }
@@ -450,6 +457,16 @@ void Controller::ShowHelpTopic(std::string_view topic, std::string_view helpWind
 
 void Controller::CloseHelp() {
   if (help_) help_->CloseAll();
+}
+
+bool Controller::AnswerMessageBox() {
+  for (const QPointer<QMessageBox>& box : messageBoxes_) {
+    if (box && box->isVisible()) {
+      box->button(QMessageBox::Ok)->click();
+      return true;
+    }
+  }
+  return false;
 }
 
 void Controller::EndProgram() {

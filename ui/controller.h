@@ -50,7 +50,8 @@ void PrintReport(QPrinter& printer, const std::string& report);
 class Controller final : public QObject, public Host {
  public:
   struct Options {
-    std::filesystem::path dataDir = "Data";
+    std::filesystem::path dataDir = "Data";  // shipped files
+    std::filesystem::path userDir;           // files the program writes; empty: dataDir
     std::filesystem::path programDir = ".";
     // Virtual time (screenshots, tests): stands still until RunVirtual advances it. Otherwise the real
     // clock, scaled by the speed.
@@ -115,6 +116,7 @@ class Controller final : public QObject, public Host {
   void CloseHelp() override;
   bool ShellOpen(std::string_view target) override;
   void EndProgram() override;
+  bool AnswerMessageBox() override;
 
  private:
   MirrorWindow* EnsureWindow(ControlId window);

@@ -52,6 +52,12 @@ MirrorWindow::MirrorWindow(ControlId window, const ViewState& view, const InputS
     // Small windows stay above the panel and have no close command in their title bar.
     flags = Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   }
+  if (declaration_->frameless) flags |= Qt::FramelessWindowHint;
+  if (declaration_->backdrop) {
+    // A backdrop hides the desktop behind the program's windows: it takes no input and no focus.
+    flags |= Qt::WindowDoesNotAcceptFocus;
+    setEnabled(false);
+  }
   setWindowFlags(flags);
   Build();
   ApplyAll();
@@ -296,7 +302,12 @@ void MirrorWindow::ShowOn(const QRect& screen) {
   }
   setGeometry(target);
   if (!isVisible()) show();
-  raise();
+  // A backdrop stays below every other window of the program; the others come to the front.
+  if (declaration_->backdrop) {
+    lower();
+  } else {
+    raise();
+  }
 }
 
 void MirrorWindow::keyPressEvent(QKeyEvent* event) {

@@ -1,0 +1,64 @@
+#include "core/user_data.h"
+
+#include <cstdlib>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/snapshot.h"
+
+namespace oxa {
+
+namespace {
+
+// The reserved first record of the student file: record number 0, a blank name, no scores, no dates,
+// flag 0; the filler zero.
+RecordFile ReservedStudentFile() {
+  std::vector<std::uint8_t> record(kRecordBytes, 0);
+  for (std::size_t i = 2; i < 2 + 30; ++i) record[i] = ' ';
+  return RecordFile(std::move(record));
+}
+
+bool Exists(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+}
+
+}  // namespace
+
+std::filesystem::path DefaultUserDataDir() {
+  std::filesystem::path base;
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg != nullptr && std::filesystem::path(xdg).is_absolute()) {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    base = std::filesystem::path(home) / ".local" / "share";
+  } else {
+    return {};
+  }
+  return base / "OXA" / "oxa";
+}
+
+Status PrepareUserDataDir(const std::filesystem::path& userDir, const std::filesystem::path& shippedDir) {
+  if (userDir.empty()) return Status::Error("no folder for the user's files (HOME is not set)");
+  std::error_code error;
+  std::filesystem::create_directories(userDir, error);
+  if (error) return Status::Error("cannot create " + userDir.string() + ": " + error.message());
+  for (int slot = 1; slot <= kSlotCount; ++slot) {
+    const std::filesystem::path path = SlotFilePath(userDir, slot);
+    if (Exists(path)) continue;
+    RecordFile seed;
+    if (!RecordFile::Load(SlotFilePath(shippedDir, slot), seed).ok || seed.RecordCount() == 0) {
+      seed = RecordFile();
+      seed.WriteText(1, "EMPTY");
+    }
+    if (const Status saved = seed.Save(path); !saved.ok) return saved;
+  }
+  const std::filesystem::path students = userDir / "Students.dat";
+  if (!Exists(students)) {
+    if (const Status saved = ReservedStudentFile().Save(students); !saved.ok) return saved;
+  }
+  return Status::Ok();
+}
+
+}  // namespace oxa

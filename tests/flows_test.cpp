@@ -1,0 +1,154 @@
+// Program flow from start-up, played by the scripts of tests/flows through the headless runner as
+// `oxa-sim --start` plays them: the screen-size note, the title screen and welcome preference, the main
+// menu's runs, the lesson and demonstration menus, and the custom IC windows across a restart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cli/headless.h"
+#include "core/menus.h"
+#include "core/snapshot.h"
+#include "fixtures/file_fixtures.h"
+
+namespace oxa {
+namespace {
+
+using testing::CopyDataFolder;
+using testing::ScratchDir;
+
+class Flows : public ::testing::Test {
+ protected:
+  Flows() : data(CopyDataFolder(scratch)) { std::filesystem::remove(data / "First.dat"); }
+
+  // Plays tests/flows/<name>.txt from program start; the runner stays for the checks.
+  HeadlessRunner& Play(const std::string& name, long ticks = 100, int width = 1280, int height = 1024) {
+    RunOptions options;
+    options.start = true;
+    options.screenWidth = width;
+    options.screenHeight = height;
+    options.ticks = ticks;
+    options.dataDir = data;
+    const Status parsed =
+        ParseScriptFile(std::string(OXA_SOURCE_DIR) + "/tests/flows/" + name + ".txt", options.script);
+    EXPECT_TRUE(parsed.ok) << parsed.message;
+    runner = std::make_unique<HeadlessRunner>(std::move(options));
+    const Status ran = runner->Run();
+    EXPECT_TRUE(ran.ok) << ran.message;
+    return *runner;
+  }
+  bool Shown(const char* window) { return runner->sim().view[window].visible; }
+  long Count(const std::string& effect) {
+    const auto& log = runner->host().log;
+    return std::count(log.begin(), log.end(), effect);
+  }
+
+  ScratchDir scratch;
+  std::filesystem::path data;
+  std::unique_ptr<HeadlessRunner> runner;
+};
+
+TEST_F(Flows, FirstStartShowsTheWelcomeOnceItsBoxIsCleared) {
+  Play("first_start");
+  EXPECT_EQ(Count("show frmWelcomeOXA"), 1);
+  EXPECT_EQ(Count("show frmInit"), 2);
+  EXPECT_EQ(Count("show frmAbout"), 1);
+  EXPECT_EQ(ReadWelcomePreference(data), "Kill Welcome");
+  EXPECT_TRUE(runner->host().programEnded);
+  EXPECT_EQ(runner->sim().endReason, "program ended");
+  EXPECT_EQ(runner->sim().ticksCompleted, 0);
+}
+
+TEST_F(Flows, NarrowScreenNoteContinuesToTheTitleScreen) {
+  Play("narrow_continue", 100, 800, 600);
+  EXPECT_EQ(Count("show frmResolutionLowTerminateMessage"), 1);
+  EXPECT_TRUE(Shown("frmSplashReg"));
+  EXPECT_TRUE(Shown("frmBlank"));
+  EXPECT_FALSE(runner->host().programEnded);
+  EXPECT_EQ(runner->sim().endReason, "the script has ended");
+}
+
+TEST_F(Flows, NarrowScreenNoteExitEndsTheProgramAtOnce) {
+  Play("narrow_exit", 100, 1023, 768);
+  EXPECT_TRUE(runner->host().programEnded);
+  // The ENTER after it never ran: the program had ended.
+  EXPECT_EQ(Count("show frmSplashReg"), 0);
+  EXPECT_EQ(Count("show frmWelcomeOXA"), 0);
+}
+
+TEST_F(Flows, EachInitialConditionButtonStartsItsRunAndComesBack) {
+  Play("ic_buttons");
+  // The menu once, then again after each of the six runs.
+  EXPECT_EQ(Count("show frmInit"), 7);
+  EXPECT_EQ(runner->sim().state.ICNumber, 6);
+  EXPECT_EQ(runner->sim().state.ICName, "100 PERCENT POWER");
+  EXPECT_TRUE(Shown("frmInit"));
+  EXPECT_FALSE(Shown("frmPanel"));
+  // Ticks count from program start, across the six runs.
+  EXPECT_GE(runner->sim().ticksCompleted, 18);
+}
+
+TEST_F(Flows, DemonstrationsStartFromTheirWindowAndReturnToIt) {
+  Play("demonstration", 20);
+  const PlantState& s = runner->sim().state;
+  EXPECT_EQ(Count("show frmAccidents"), 2);  // opened, then again after the manual scram
+  EXPECT_EQ(s.LessonNumber, 7);
+  // The design-basis accident: its window with only its own button.
+  EXPECT_TRUE(Shown("frmECCS"));
+  EXPECT_TRUE(runner->sim().view["frmECCS.cmdDBA"].enabled);
+  EXPECT_FALSE(runner->sim().view["frmECCS.cmdSmallBreak"].enabled);
+  EXPECT_FALSE(runner->sim().view["frmECCS.cmdSORV"].enabled);
+  EXPECT_EQ(runner->sim().endReason, "tick limit");
+}
+
+TEST_F(Flows, LessonStartsFromTheTutorialMenuAndReturnsToIt) {
+  Play("lesson");
+  EXPECT_EQ(Count("show frmTutorial"), 2);
+  EXPECT_GE(runner->sim().ticksCompleted, 3);
+  EXPECT_TRUE(Shown("frmTutorial"));
+  EXPECT_FALSE(Shown("frmPanel"));
+  EXPECT_EQ(runner->sim().state.TutorialActive, 0);
+}
+
+TEST_F(Flows, SavedSnapshotSurvivesARestartAndStartsFromCustomIC) {
+  Play("save_snapshot");
+  EXPECT_TRUE(runner->host().programEnded);
+  const std::string description = ReadSlotDescription(data, 1);
+  EXPECT_EQ(description.rfind("POWER ASCENSION HOLD POINT  (", 0), 0u) << description;
+  const double savedPower = runner->sim().state.ReactorPower;
+
+  // A new program on the same folder.
+  Play("load_snapshot", 3);
+  const PlantState& s = runner->sim().state;
+  EXPECT_EQ(runner->sim().view["frmCustomIC.lblCustomICName(1)"].caption, description);
+  EXPECT_EQ(s.ICNumber, 7);
+  EXPECT_EQ(s.ICDescription, description);
+  EXPECT_TRUE(Shown("frmPanel"));
+  EXPECT_NEAR(s.ReactorPower, savedPower, 0.05 * savedPower + 0.5);
+}
+
+TEST_F(Flows, DeleteAsksAndYesEmptiesTheSlot) {
+  ASSERT_TRUE(WriteSlotDescription(data, 2, "KEEP ME  (1/2/2026)").ok);
+  Play("delete_slot");
+  EXPECT_EQ(Count("show frmDeleteICMessage"), 2);
+  EXPECT_EQ(ReadSlotDescription(data, 2), "EMPTY");
+  EXPECT_TRUE(Shown("frmInit"));
+}
+
+TEST_F(Flows, FullSlotsGiveTheirMessageUntilItIsAnswered) {
+  for (int slot = 1; slot <= kSlotCount; ++slot) {
+    ASSERT_TRUE(WriteSlotDescription(data, slot, "USED " + std::to_string(slot)).ok);
+  }
+  Play("full_slots", 10);
+  EXPECT_EQ(Count("message All ten Custom IC's have been created.  Delete one or more to save a new IC."), 1);
+  EXPECT_EQ(Count("answer All ten Custom IC's have been created.  Delete one or more to save a new IC."), 1);
+  EXPECT_TRUE(runner->host().openMessages.empty());
+  EXPECT_FALSE(Shown("frmPopSnapIC"));
+  for (int slot = 1; slot <= kSlotCount; ++slot)
+    EXPECT_EQ(ReadSlotDescription(data, slot), "USED " + std::to_string(slot));
+  EXPECT_EQ(runner->sim().endReason, "tick limit");
+}
+
+}  // namespace
+}  // namespace oxa
