@@ -193,6 +193,8 @@ void Controller::Pump() {
   try {
     ScriptDispatchDue(clock_->Now());
     sim_->scheduler.RunReady();
+    // While no tick can come (no run, or a run held by a window), a script's next action runs at once.
+    while (!NextDue() && ScriptReleaseNext()) sim_->scheduler.RunReady();
   } catch (const std::exception& e) {
     // A model failure ends the run; say so rather than take the program down.
     sim_->scheduler.Clear();

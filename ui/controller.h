@@ -129,6 +129,7 @@ class Controller final : public QObject, public Host {
   void ScriptTick(long tick);
   std::optional<double> ScriptNextDue() const;
   void ScriptDispatchDue(double now);
+  bool ScriptReleaseNext();
   void UpdateTimeControls();
 
   Options options_;

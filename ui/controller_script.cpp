@@ -17,6 +17,10 @@ std::optional<double> Controller::ScriptNextDue() const {
   return script_ ? script_->NextDue() : std::nullopt;
 }
 
+bool Controller::ScriptReleaseNext() {
+  return script_ && script_->ReleaseNext();
+}
+
 void Controller::ScriptDispatchDue(double now) {
   if (script_) script_->DispatchDue(now);
 }

@@ -299,6 +299,25 @@ class PanelGuiTest : public QObject {
 
   // Every window: each declared control has its widget (menu items their action), and each named
   // widget or action stands for a declared control. The GUI's own widgets are named "oxa...".
+  void narrowScreenNoteThenTheTitleOverABackdropThatTakesNoInput() {
+    Controller::Options options = VirtualOptions();
+    options.screen = QRect(0, 0, 800, 600);
+    Controller c(options);
+    c.StartProgram();
+    MirrorWindow* note = c.window("frmResolutionLowTerminateMessage");
+    MirrorWindow* backdrop = c.window("frmBlank");
+    QVERIFY(note != nullptr && note->isVisible());
+    QVERIFY(backdrop != nullptr && backdrop->isVisible());
+    QVERIFY(!backdrop->isEnabled());
+    QVERIFY(backdrop->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(note->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(c.window("frmSplashReg") == nullptr || !c.window("frmSplashReg")->isVisible());
+    QTest::mouseClick(WidgetOf(c, "frmResolutionLowTerminateMessage", "cmdContinue"), Qt::LeftButton);
+    QVERIFY(!note->isVisible());
+    QVERIFY(backdrop->isVisible());
+    QVERIFY(c.window("frmSplashReg") != nullptr && c.window("frmSplashReg")->isVisible());
+  }
+
   void everyWindowMirrorsExactlyItsDeclaredControls() {
     oxa::ViewState view;
     const oxa::ui::InputSink sink;
