@@ -45,6 +45,9 @@ Control Designed(const Declaration& d) {
     case ControlKind::TextBox:
       c.backColor = kWhite;
       break;
+    case ControlKind::RichText:
+      c.backColor = kWhite;
+      break;
     case ControlKind::CheckBox:
     case ControlKind::Image:
       break;

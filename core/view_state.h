@@ -55,6 +55,7 @@ enum class ControlKind : std::uint8_t {
   Menu,       // menu item of the window's menu bar
   CheckBox,   // a box with its caption beside it; Control::checked
   Image,      // a picture that the view draws; the caption names it ("reactor", "plant")
+  RichText,   // read-only rich text: the caption holds a page as HTML (see core/rich_text.h)
 };
 
 struct Control {

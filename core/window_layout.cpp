@@ -43,6 +43,7 @@ class Builder {
   }
   // Marks the window just declared as borderless, or as a backdrop (borderless too).
   void Frameless() { declarations.back().frameless = true; }
+  void Sizable() { declarations.back().sizable = true; }
   void Backdrop() {
     declarations.back().frameless = true;
     declarations.back().backdrop = true;
@@ -625,7 +626,22 @@ Builder Build() {
     b.Button("cmdSaveIC", "SAVE IC", "", 16, 158, 200, 40, false);
     b.Button("cmdAbort", "EXIT WITHOUT SAVING", "", 304, 158, 200, 40);
   }
-  b.Window("frmPopTutorial", "", P::Fixed, 420, 300, true, kWhite);
+  // The lesson pop-up: 5925 x 3840 twips, a sizable tool window that floats over the panel; the engine
+  // places it. Access keys M, B and N; NEXT is the default button.
+  b.Window("frmPopTutorial", " OXA TUTORIAL", P::Fixed, 5925 / kTwipsPerPixel, 3840 / kTwipsPerPixel, true,
+           kButtonFace);
+  b.Sizable();
+  {
+    constexpr double t = 1 / kTwipsPerPixel;
+    Declaration& panel = b.Label("Label1", "", "", 120 * t, 120 * t, 5655 * t, 3135 * t);
+    panel.backColor = kWhite;
+    b.Add(K::RichText, "rtbTutorial", "", "", 240 * t, 240 * t, 5415 * t, 2895 * t);
+    b.Button("cmdMoreInfo", "&MORE INFO", "", 120 * t, 3360 * t, 1452 * t, 348 * t).fontPoints = 9;
+    b.Button("cmdPrev", "&BACK", "", 3840 * t, 3360 * t, 852 * t, 348 * t).fontPoints = 9;
+    Declaration& next = b.Button("cmdNext", "&NEXT", "", 4920 * t, 3360 * t, 852 * t, 348 * t);
+    next.fontPoints = 9;
+    next.defaultButton = true;
+  }
   b.Window("frmScore", "", P::Maximised, 1024, 700, false, kDarkBlue);
   b.Window("frmObjective", "OXA OPERATOR CERTIFICATION", P::Maximised, 1024, 700, false, kDarkBlue);
   b.Window("frmPopObjective", "OBJECTIVE", P::Fixed, 420, 300, true, kWhite);

@@ -34,6 +34,7 @@ struct Declaration {
   WindowPlacement placement = WindowPlacement::Fixed;  // windows only
   bool toolWindow = false;                             // windows only: small, top-most, no close command
   bool frameless = false;                              // windows only: no border and no title bar
+  bool sizable = false;  // windows only: the user may resize it; its contents keep their proportions
   bool backdrop = false;          // windows only: a full-screen backdrop below the others, taking no input
   bool defaultButton = false;     // buttons: Enter on the window presses it while it is shown
   bool cancelButton = false;      // buttons: Esc on the window presses it while it is shown

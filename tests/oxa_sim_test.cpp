@@ -596,6 +596,10 @@ TEST_F(OxaSimTest, ConcurrentSavesOfOneSlotLeaveAWholeSlot) {
   };
   ASSERT_EQ(RunOxaSim(dir, saveArgs("FIRST")).status, 0);
   const Bytes reference = ReadBytes(data / "IC3.dat");
+  std::vector<std::string> namesBefore;
+  for (const auto& entry : std::filesystem::directory_iterator(data))
+    namesBefore.push_back(entry.path().filename());
+  std::sort(namesBefore.begin(), namesBefore.end());
   auto expectedFile = [&](const std::string& description) {
     RecordFile file(reference);
     file.WriteText(1, description);
@@ -642,7 +646,8 @@ TEST_F(OxaSimTest, ConcurrentSavesOfOneSlotLeaveAWholeSlot) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(data))
     names.push_back(entry.path().filename());
-  EXPECT_EQ(names.size(), 10u) << "a temporary file was left behind";
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, namesBefore) << "a temporary file was left behind";
 }
 
 }  // namespace

@@ -141,6 +141,9 @@ void MirrorWindow::Build() {
       case ControlKind::Image:
         widget = new ImageWidget(id, sink_, parent);
         break;
+      case ControlKind::RichText:
+        widget = new RichTextWidget(id, sink_, parent);
+        break;
       case ControlKind::Window:
       case ControlKind::Menu:
         break;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -93,6 +94,7 @@ void ControlWidget::SetScale(double scale) {
     return;
   }
   w->setFont(DesignFont(points, scale, LayoutOf(id_).bold && kind != ControlKind::TextBox));
+  ScaleChanged();
 }
 
 // ---- IndicatorWidget ----
@@ -131,7 +133,7 @@ ButtonWidget::ButtonWidget(ControlId id, const InputSink& sink, QWidget* parent)
 
 void ButtonWidget::Apply(const Control& control) {
   setText(FromUtf8(control.caption));
-  setAccessibleName(text());
+  setAccessibleName(QString(text()).remove(QLatin1Char('&')));
   fore_ = ToQColor(control.foreColor);
   back_ = ToQColor(control.backColor);
   setEnabled(control.enabled);
@@ -156,7 +158,17 @@ void ButtonWidget::paintEvent(QPaintEvent*) {
   painter.setPen(isEnabled() ? fore_ : QColor(128, 128, 128));
   const QRectF textBox =
       box.adjusted(bevel + 1, bevel, -bevel - 1, -bevel).translated(isDown() ? 1 : 0, isDown() ? 1 : 0);
-  painter.drawText(textBox, Qt::AlignCenter | Qt::TextWordWrap, text());
+  // An '&' marks the access key: underlined, and Alt with the letter presses the button.
+  painter.drawText(textBox, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, text());
+}
+
+bool ButtonWidget::event(QEvent* event) {
+  // The access key of the caption ("&NEXT": Alt+N) clicks the button as a key press does.
+  if (event->type() == QEvent::Shortcut) {
+    if (isEnabled() && isVisible()) Report({InputEvent::Kind::Click, MouseButton::Left, {}});
+    return true;
+  }
+  return QAbstractButton::event(event);
 }
 
 void ButtonWidget::mousePressEvent(QMouseEvent* event) {
@@ -329,6 +341,43 @@ void TextBoxWidget::Apply(const Control& control) {
   const QString text = FromUtf8(control.caption);
   if (text != this->text()) setText(text);
   setEnabled(control.enabled);
+}
+
+// ---- RichTextWidget ----
+
+RichTextWidget::RichTextWidget(ControlId id, const InputSink& sink, QWidget* parent)
+    : QTextBrowser(parent), ControlWidget(id, sink) {
+  setReadOnly(true);
+  setOpenLinks(false);
+  setFrameShape(QFrame::NoFrame);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void RichTextWidget::Render() {
+  // The page's sizes are design points; the window may be larger or smaller than its design size.
+  static const QRegularExpression size(QStringLiteral("font-size:\\s*([0-9.]+)pt"));
+  QString html = FromUtf8(shown_);
+  QString scaled;
+  qsizetype from = 0;
+  for (auto it = size.globalMatch(html); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    scaled += html.mid(from, match.capturedStart() - from);
+    scaled += QStringLiteral("font-size:%1pt").arg(match.captured(1).toDouble() * scale_, 0, 'f', 1);
+    from = match.capturedEnd();
+  }
+  scaled += html.mid(from);
+  setHtml(scaled);
+}
+
+void RichTextWidget::Apply(const Control& control) {
+  if (control.caption != shown_) {
+    shown_ = control.caption;
+    Render();
+  }
+  QPalette colours = palette();
+  colours.setColor(QPalette::Base, ToQColor(control.backColor));
+  setPalette(colours);
+  setVisible(control.visible);
 }
 
 // ---- CheckBoxWidget ----

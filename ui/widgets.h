@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTextBrowser>
 #include <QWidget>
 
 #include <functional>
@@ -44,6 +45,8 @@ class ControlWidget {
   void SetScale(double scale);
 
  protected:
+  // Called by SetScale after the font is set, for widgets that scale more than their font.
+  virtual void ScaleChanged() {}
   double scale_ = 1;  // widget pixels per design pixel
   void Report(const InputEvent& event) const {
     if (sink_) sink_(id_, event);
@@ -82,6 +85,7 @@ class ButtonWidget final : public QAbstractButton, public ControlWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -162,6 +166,22 @@ class TextBoxWidget final : public QLineEdit, public ControlWidget {
   TextBoxWidget(ControlId id, const InputSink& sink, QWidget* parent);
   void Apply(const Control& control) override;
   QWidget* widget() override { return this; }
+};
+
+// Read-only rich text: a page shown as the HTML its caption holds, scrolled when it is longer than the box.
+class RichTextWidget final : public QTextBrowser, public ControlWidget {
+ public:
+  RichTextWidget(ControlId id, const InputSink& sink, QWidget* parent);
+  void Apply(const Control& control) override;
+  QWidget* widget() override { return this; }
+
+ protected:
+  void ScaleChanged() override { Render(); }
+
+ private:
+  // Shows the page with its font sizes scaled as the window is.
+  void Render();
+  std::string shown_;
 };
 
 // A check box: the box and its caption. Clicking it reports a Click; the handler decides the state.
