@@ -17,6 +17,7 @@
 #include "core/paths.h"
 #include "core/snapshot.h"
 #include "core/user_data.h"
+#include "training/students.h"
 
 namespace {
 
@@ -27,6 +28,36 @@ constexpr std::size_t kMaxWarningLines = 5;
 int Fail(const std::string& message) {
   std::cerr << "oxa-sim: " << message << "\n";
   return kUsageError;
+}
+
+// --reset-password RECORD: a new password for the student of record RECORD of the student file, read
+// from the first line of the standard input (a line end and a CR before it are not part of it). For an
+// instructor whose student has forgotten theirs: whoever can write the data folder could change the file
+// anyway. The password itself is never printed.
+int ResetPassword(const std::filesystem::path& folder, int record) {
+  const std::filesystem::path path = folder / "Students.dat";
+  oxa::StudentFile file;
+  if (const oxa::Status read = oxa::ReadStudentFile(path, file); !read.ok) return Fail(read.message);
+  if (record > file.RecordCount()) {
+    return Fail("the student file " + path.string() + " has no record " + std::to_string(record) +
+                " (it holds " + std::to_string(file.RecordCount()) + ", students from record 2)");
+  }
+  std::string password;
+  if (!std::getline(std::cin, password)) return Fail("no new password on the standard input");
+  if (!password.empty() && password.back() == '\r') password.pop_back();
+  std::string reason;
+  if (!oxa::AcceptablePassword(password, reason)) return Fail(reason);
+  const oxa::StudentRecord before = file.records[static_cast<std::size_t>(record - 1)];
+  oxa::StudentRecord after = before;
+  const bool hashed = oxa::HashPassword(password, after.password, reason);
+  std::fill(password.begin(), password.end(), '\0');
+  if (!hashed) return Fail(reason);
+  if (const oxa::Status written = oxa::ReplaceStudentRecord(path, record, before, after); !written.ok) {
+    return Fail(written.message);
+  }
+  std::cout << "the password of record " << record << " (" << oxa::TrimmedName(before.StudentName)
+            << ") is reset\n";
+  return 0;
 }
 
 // True when `path` names the regular file or pipe that descriptor `fd` has open (/dev/stdout,
@@ -96,9 +127,13 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember(std::vector<int>{1, 2, 3, 4, 5, 7, 9}));
   app.add_option("--step", step, "first tutorial step 0..999 (TutorialStep)")->check(CLI::Range(0, 999));
   app.add_option("--objective", objective, "objective 1..5 (ObjectiveNumber)")->check(CLI::Range(1, 5));
-  app.add_option("--ticks", ticks, "ticks to run; 0 stops before the first tick")
-      ->required()
+  app.add_option("--ticks", ticks, "ticks to run; 0 stops before the first tick (needed for a run)")
       ->check(CLI::Range(0L, 100000000L));
+  int resetRecord = 0;
+  app.add_option("--reset-password", resetRecord,
+                 "set a new password, read from the standard input, for the student of this record of "
+                 "Students.dat (2..32767), then exit")
+      ->check(CLI::Range(2, oxa::kMaxStudentRecords));
   app.add_option("--script", script, "script of user actions");
   app.add_option("--state", statePath, "write the final state as JSON ('-': standard output)");
   app.add_option("--trace", tracePath, "write a CSV row per tick ('-': standard output)");
@@ -123,6 +158,21 @@ int main(int argc, char** argv) {
   }
 
   // 1. Options that only make sense together, and the description a slot can hold.
+  if (resetRecord > 0) {
+    for (const char* other : {"--start", "--ic", "--slot", "--lesson", "--step", "--objective", "--ticks",
+                              "--script", "--state", "--trace", "--save-slot"}) {
+      if (app.count(other) > 0) return Fail(std::string(other) + " cannot go with --reset-password");
+    }
+    std::filesystem::path folder = dataDir;
+    if (folder.empty()) {
+      folder = oxa::DefaultUserDataDir();
+      const oxa::Status prepared =
+          oxa::PrepareUserDataDir(folder, oxa::DefaultDataDir(oxa::ExecutablePath(argv[0])));
+      if (!prepared.ok) return Fail("the user's data folder: " + prepared.message);
+    }
+    return ResetPassword(folder, resetRecord);
+  }
+  if (app.count("--ticks") == 0) return Fail("--ticks is required");
   oxa::RunOptions options;
   if (start) {
     for (const char* runOption : {"--ic", "--slot", "--lesson", "--step", "--objective", "--save-slot"}) {

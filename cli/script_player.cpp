@@ -14,7 +14,8 @@ namespace oxa {
 
 namespace {
 
-const char* const kVerbs[] = {"click", "press", "release", "right", "select", "type", "post", "answer"};
+const char* const kVerbs[] = {"click", "press",  "release", "right", "select",
+                              "type",  "choose", "post",    "answer"};
 
 bool KnownVerb(const std::string& verb) {
   for (const char* v : kVerbs) {
@@ -122,6 +123,13 @@ Status ParseScriptText(std::string_view text, std::vector<ScriptAction>& out) {
     std::getline(words >> std::ws, rest);
     if (action.verb == "type") {
       action.text = rest;
+    } else if (action.verb == "choose") {
+      // The line of a list box, counted from 1 as a person reads the list.
+      if (rest.empty() || rest.size() > 5 || rest.find_first_not_of("0123456789") != std::string::npos ||
+          std::stoi(rest) < 1) {
+        return Status::Error(where + "'choose' needs the number of a line, from 1, after its list");
+      }
+      action.text = rest;
     } else if (!rest.empty()) {
       return Status::Error(where + "unexpected '" + rest + "' after the target of '" + action.verb + "'");
     }
@@ -192,6 +200,8 @@ void DispatchScriptAction(Sim& sim, const ScriptAction& action) {
       if (handlers->click) handlers->click(sim);
     } else if (action.verb == "type") {
       if (handlers->change) handlers->change(sim, action.text);
+    } else if (action.verb == "choose") {
+      if (handlers->choose) handlers->choose(sim, std::stoi(action.text) - 1);
     }
   });
 }

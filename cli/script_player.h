@@ -9,8 +9,9 @@
 // the turbine loops, where no tick runs). Verbs: click, press (left button down), release (button up and
 // the Click that follows), right (right button down), select (ROD SELECT when the rod selection window
 // is not open, then the rod button of a rod identifier, "select 02-19"), type (the rest of the line into
-// a text box), post (a raw command word), answer (OK on the oldest open message box: "answer OK"). A
-// target without a window is a control of frmPanel. Only `type` takes words after its target.
+// a text box), choose (a line of a list box, counted from 1: "choose frmStudent.lstStudents 2"), post (a
+// raw command word), answer (OK on the oldest open message box: "answer OK"). A target without a window
+// is a control of frmPanel. Only `type` and `choose` take words after their target.
 //
 // Playback: ScriptPlayer indexes the actions by tick once, so a run costs in proportion to the script's
 // length, not to its length times the number of ticks.

@@ -21,6 +21,7 @@ struct ControlActions {
   std::function<void(Sim&, MouseButton)> mouseDown;
   std::function<void(Sim&)> mouseUp;
   std::function<void(Sim&, const std::string&)> change;  // text boxes: the new text
+  std::function<void(Sim&, int)> choose;                 // list boxes: the line chosen, from 0
   std::function<void(Sim&)> unload;                      // windows: the user closes the window
 };
 
@@ -54,5 +55,9 @@ void RegisterTurbineActions(ActionRegistry& registry);
 void RegisterECCSActions(ActionRegistry& registry);
 void RegisterPanelMenuActions(ActionRegistry& registry);
 void RegisterMenuActions(ActionRegistry& registry);
+void RegisterObjectiveActions(ActionRegistry& registry);
+void RegisterScoreActions(ActionRegistry& registry);
+void RegisterCertificationActions(ActionRegistry& registry);
+void RegisterWrittenExamActions(ActionRegistry& registry);
 
 }  // namespace oxa

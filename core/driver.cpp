@@ -15,6 +15,7 @@
 #include "plant/panel_animation.h"
 #include "plant/protection.h"
 #include "training/objectives.h"
+#include "training/scoring.h"
 #include "training/tutorial.h"
 
 namespace oxa {

@@ -9,8 +9,6 @@
 #include "core/menus.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <ctime>
 
 #include "core/actions.h"
 #include "core/record_file.h"
@@ -35,16 +33,6 @@ void OpenProgramDocument(Sim& sim, const char* fileName, const char* failure) {
 }
 
 constexpr const char* kPdfFailure = "File Association for File Type: .pdf Not Set or Adobe Acrobat Not Found";
-
-// Today's date as the system's short date: month/day/year.
-std::string ShortDate() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[40];
-  std::snprintf(text, sizeof text, "%d/%d/%04d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
-  return text;
-}
 
 std::string Upper(std::string text) {
   for (char& c : text) {
@@ -345,7 +333,8 @@ void RegisterMenuActions(ActionRegistry& registry) {
     }
     if (s.FreeICSlot != 0) {
       // 2.-4. The description, in capitals with the date, in the label and in record 1 of the slot.
-      s.ICDescription = Upper(Ctl(sim, "frmPopSnapIC.txtCustomICName").caption) + "  (" + ShortDate() + ")";
+      s.ICDescription =
+          Upper(Ctl(sim, "frmPopSnapIC.txtCustomICName").caption) + "  (" + TodayText(sim) + ")";
       s.CustomICSlot = s.FreeICSlot;
       const Status written = WriteSlotDescription(sim.UserDir(), s.CustomICSlot, s.ICDescription);
       if (written.ok) {

@@ -33,7 +33,9 @@ using RodInt16Array = std::array<Int16, kRodCount + 1>;           // index 1..18
 using RodTextArray = std::array<std::string, kRodCount + 1>;      // index 1..185
 using GroupTextArray = std::array<std::string, kGroupCount + 1>;  // index 1..40
 using AlarmLatchArray = std::array<Int16, kAlarmCount + 1>;       // index 1..150
-using TextList = std::vector<std::string>;                        // SavedAlarmLines(i) is element i - 1
+inline constexpr int kExamQuestionCount = 20;
+using QuestionInt16Array = std::array<Int16, kExamQuestionCount + 1>;  // index 1..20
+using TextList = std::vector<std::string>;                             // SavedAlarmLines(i) is element i - 1
 
 // One line per value: type, name, then unit and range. The same list drives the structure, the JSON
 // state dump of the headless runner and the trace columns.
@@ -169,6 +171,34 @@ using TextList = std::vector<std::string>;                        // SavedAlarmL
   X(Int16, LoadSetLowerPressed)                                                                          \
   X(Int16, MSIVClosePressed)                                                                             \
   X(Int16, MSIVOpenPressed)                                                                              \
+  /* Certification: the score screen, the student and the examinations (never in snapshots) */          \
+  X(Number, ObjectiveMet)         /* 0/1, this run met its goal */                                       \
+  X(Number, FailedOnce)           /* 0/1, a run of this objective did not meet its goal */               \
+  X(Number, CertificationTerminated) /* 0/1, the examination is over as failed */                        \
+  X(std::string, FailureText)     /* reasons the goal was not met, CR LF after each */                   \
+  X(Int16, TimeBonus)             /* -1 true, 0 false: the run ended within its bonus time */            \
+  X(Number, BestPossibleTotal)    /* points still reachable */                                           \
+  X(Number, HeatupRateResult)     /* deg F per hour, objective 2 */                                      \
+  X(Number, DurationHours)        /* h of the run */                                                     \
+  X(Number, DurationMinutes)      /* min */                                                              \
+  X(Number, DurationSeconds)      /* s */                                                                \
+  X(std::string, SRMText)         /* the SRM count rate as the exit parameters show it */                \
+  X(std::string, PeriodText)      /* the period as the exit parameters show it */                       \
+  X(Int16, PassNotPossible)       /* -1 true, 0 false: 400 points can no longer be reached */            \
+  X(Int16, SimScore)              /* percent, simulator examination result, 0 none */                    \
+  X(Int16, WrittenScore)          /* percent, written examination result, 0 none */                      \
+  X(Int16, StudentRecordNo)       /* record of the signed-in student in Students.dat, 2.. */             \
+  X(Int16, StudentRecordCount)    /* records in Students.dat when last counted */                        \
+  X(Int16, StudentNumber)         /* record number - 1 */                                                \
+  X(std::string, StudentName)     /* the 30-character name field, padding blanks kept */                 \
+  X(std::string, WrittenExamDate) /* date of the saved written score, empty none */                      \
+  X(std::string, SimExamDate)     /* date of the saved simulator score, empty none */                    \
+  X(Int16, StudentFlag)           /* 1 keeps CLEAR ALL EXAM DATA and HELP shown */                       \
+  X(Int16, SimExamAttempted)      /* -1 true, 0 false: a simulator examination started since sign-in */  \
+  X(Int16, WrittenExamFailed)     /* -1 true, 0 false: the last written examination failed */            \
+  X(Number, OverallScore)         /* percent, mean of the two counted scores */                          \
+  X(std::string, CertificationStatus) /* "STUDENT", "CERTIFIED REACTOR OPERATOR", ... */                 \
+  X(QuestionInt16Array, QuestionAnswered) /* -1 answered, 0 not, questions 1..20 */                      \
   /* Values only stored in snapshots */                                                                  \
   X(Int16, SpareInt7)                                                                                    \
   X(Int16, SpareInt16)                                                                                   \

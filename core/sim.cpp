@@ -1,5 +1,8 @@
 #include "core/sim.h"
 
+#include <cstdio>
+#include <ctime>
+
 #include "core/actions.h"
 #include "core/format.h"
 
@@ -70,6 +73,36 @@ void OpenDocument(Sim& sim) {
     ShowMessage(sim, "File Association for File Type Not Set or Web Browser Not Found");
 }
 
+std::string TodayText(const Sim& sim) {
+  if (sim.today) return sim.today();
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[40];
+  std::snprintf(text, sizeof text, "%d/%d/%04d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
+  return text;
+}
+
+Task<int> ShowModal(Sim& sim, std::string window, std::string owner) {
+  ModalState& modal = sim.certification.modals[window];
+  modal.closed.Reset();
+  modal.answer = 0;
+  const bool ownerEnabled = Ctl(sim, owner).enabled;
+  Ctl(sim, owner).enabled = false;
+  ShowWindow(sim, window);
+  co_await sim.scheduler.WaitFor(modal.closed);
+  Ctl(sim, owner).enabled = ownerEnabled;
+  co_return modal.answer;
+}
+
+void AnswerModal(Sim& sim, std::string_view window, int answer) {
+  const auto it = sim.certification.modals.find(window);
+  HideWindow(sim, window);
+  if (it == sim.certification.modals.end()) return;
+  it->second.answer = answer;
+  it->second.closed.Set();
+}
+
 void ShowWindow(Sim& sim, std::string_view window) {
   sim.view[window].visible = true;
   sim.host.WindowShown(window);
@@ -96,6 +129,10 @@ ActionRegistry::ActionRegistry() {
   RegisterECCSActions(*this);
   RegisterPanelMenuActions(*this);
   RegisterMenuActions(*this);
+  RegisterObjectiveActions(*this);
+  RegisterScoreActions(*this);
+  RegisterCertificationActions(*this);
+  RegisterWrittenExamActions(*this);
 }
 
 bool AcceptsInput(Sim& sim, std::string_view control) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/certification_session.h"
 #include "core/host.h"
 #include "core/plant_state.h"
 #include "core/rng.h"
@@ -50,6 +51,10 @@ class Sim {
   std::string WelcomePreference;
   // Set when the snapshot description window closes; the save holds the run until then.
   Signal snapWindowClosed;
+  // The certification windows' own state: modal answers, typed passwords, the written examination.
+  CertificationSession certification;
+  // Today's date as the system's short date ("2/14/2026"); tests set it, otherwise the computer's.
+  std::function<std::string()> today;
 
   // Hooks for the headless runner and tests.
   std::function<void()> onTickCompleted;         // after every completed tick of the driver
@@ -104,6 +109,15 @@ void SetWebAddress(Sim& sim, std::string address);
 
 // Opens DocumentKey (a web address, unchanged) through the desktop, with a message when nothing can.
 void OpenDocument(Sim& sim);
+
+// Today's date as text in the system's short date format, month/day/year: Sim::today when set.
+std::string TodayText(const Sim& sim);
+
+// A modal window: `window` is shown over `owner`, which takes no input meanwhile (nor does anything the
+// owner would open); the awaiting activity, and any run below it, waits until a button of the window
+// answers with AnswerModal, which hides it. The answer is AnswerModal's.
+Task<int> ShowModal(Sim& sim, std::string window, std::string owner);
+void AnswerModal(Sim& sim, std::string_view window, int answer);
 
 // Window effects: update the view state's visibility and tell the host.
 void ShowWindow(Sim& sim, std::string_view window);

@@ -49,6 +49,7 @@ Control Designed(const Declaration& d) {
       c.backColor = kWhite;
       break;
     case ControlKind::CheckBox:
+    case ControlKind::OptionButton:
     case ControlKind::Image:
       break;
   }
@@ -86,6 +87,10 @@ class Registry {
       layout.bold = d.bold;
       layout.defaultButton = d.defaultButton;
       layout.cancelButton = d.cancelButton;
+      layout.multiLine = d.multiLine;
+      layout.readOnly = d.readOnly;
+      layout.passwordMask = d.passwordMask;
+      layout.maxLength = d.maxLength;
       layouts_.push_back(std::move(layout));
       design_.push_back(Designed(d));
       if (d.kind == ControlKind::Window) {

@@ -44,18 +44,19 @@ inline constexpr Color kPanelGrey = Rgb(64, 64, 64);
 
 // What a control is on screen; the GUI makes one widget of this kind per declared control.
 enum class ControlKind : std::uint8_t {
-  Window,     // a top-level window
-  Frame,      // a captioned group box
-  Indicator,  // framed digits, red on black
-  Label,      // plain text
-  Button,     // push button whose background colour can be set
-  Shape,      // filled rectangle (bar graphs)
-  List,       // list box
-  TextBox,    // single-line text entry
-  Menu,       // menu item of the window's menu bar
-  CheckBox,   // a box with its caption beside it; Control::checked
-  Image,      // a picture that the view draws; the caption names it ("reactor", "plant")
-  RichText,   // read-only rich text: the caption holds a page as HTML (see core/rich_text.h)
+  Window,        // a top-level window
+  Frame,         // a captioned group box
+  Indicator,     // framed digits, red on black
+  Label,         // plain text
+  Button,        // push button whose background colour can be set
+  Shape,         // filled rectangle (bar graphs)
+  List,          // list box
+  TextBox,       // single-line text entry
+  Menu,          // menu item of the window's menu bar
+  CheckBox,      // a box with its caption beside it; Control::checked
+  OptionButton,  // a round button with its caption beside it; Control::checked (one of a group)
+  Image,         // a picture that the view draws; the caption names it ("reactor", "plant")
+  RichText,      // read-only rich text: the caption holds a page as HTML (see core/rich_text.h)
 };
 
 struct Control {
@@ -82,6 +83,13 @@ struct ControlLayout {
   int align = 0;               // -1 left, 0 centre, 1 right
   bool defaultButton = false;  // Enter on the window presses it while it is shown
   bool cancelButton = false;   // Esc on the window presses it while it is shown
+  // Text boxes: several lines with word wrap; read-only (the user reads it, types nothing); a masked box
+  // (its caption holds one '*' per character typed, never the text); the most characters it takes (0:
+  // no limit).
+  bool multiLine = false;
+  bool readOnly = false;
+  bool passwordMask = false;
+  int maxLength = 0;
 };
 
 // Process-wide handles.

@@ -1,6 +1,8 @@
 #include "core/window_layout.h"
 
+#include <stdexcept>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "core/core_map.h"
@@ -22,8 +24,13 @@ Declaration Declare(std::string name, ControlKind kind, std::string caption, boo
   return d;
 }
 
+// The most declarations the table may hold. The builder reserves room for them at once, so that a
+// reference to a declaration stays valid while later ones are added (the windows below keep several).
+constexpr std::size_t kMaxDeclarations = 4096;
+
 class Builder {
  public:
+  Builder() { declarations.reserve(kMaxDeclarations); }
   std::vector<Declaration> declarations;
   std::vector<StaticItem> statics;
 
@@ -102,6 +109,281 @@ class Builder {
   std::string Qualified(const char* parent) const { return parent[0] == '\0' ? "" : window_ + "." + parent; }
   std::string window_;
 };
+
+// ---- Certification: sign-in, certification screen, objectives, score screen, written exam, results ----
+
+constexpr Color kMenuBlue = Rgb(0, 0, 192);
+
+// A text on a window's or frame's blue: `points` in `color`.
+Declaration& BlueText(Builder& b, const char* name, const char* caption, double x, double y, double w,
+                      double h, double points, Color color, bool visible = true) {
+  Declaration& d = b.Label(name, caption, "", x, y, w, h, visible);
+  d.fontPoints = points;
+  d.foreColor = color;
+  d.backColor = kMenuBlue;
+  return d;
+}
+
+// A read-only text box; several lines when `lines`.
+Declaration& ReadOnlyBox(Builder& b, const char* name, double x, double y, double w, double h, bool lines,
+                         double points, int align = -1) {
+  Declaration& d = b.Add(ControlKind::TextBox, name, "", "", x, y, w, h);
+  d.readOnly = true;
+  d.multiLine = lines;
+  d.fontPoints = points;
+  d.align = align;
+  d.foreColor = kBlack;
+  return d;
+}
+
+// A question with YES and NO (`no` names the NO button) on a small blue window.
+void YesNoWindow(Builder& b, const char* window, const char* first, const char* second, const char* no) {
+  b.Window(window, "OXA", WindowPlacement::Fixed, 480, 170, true, kMenuBlue);
+  BlueText(b, "Label1", first, 16, 16, 448, 26, 10.5, kWhite);
+  BlueText(b, "Label2", second, 16, 50, 448, 26, 10.5, kWhite);
+  b.Button("cmdYes", "YES", "", 110, 110, 110, 36);
+  b.Button(no, "NO", "", 260, 110, 110, 36);
+}
+
+// An end-of-run message: two texts, no buttons.
+void EndMessageWindow(Builder& b, const char* window, const char* first, const char* second) {
+  const Color back = Rgb(128, 0, 0);
+  b.Window(window, "OXA", WindowPlacement::Fixed, 420, 140, true, back);
+  Declaration& what = b.Label("Label1", first, "", 10, 24, 400, 36);
+  what.backColor = back;
+  what.foreColor = kWhite;
+  what.fontPoints = 13.5;
+  Declaration& next = b.Label("Label2", second, "", 10, 76, 400, 30);
+  next.backColor = back;
+  next.foreColor = kYellow;
+  next.fontPoints = 12;
+}
+
+// The two result windows of the examinations, laid out alike.
+void ResultWindow(Builder& b, const char* window) {
+  b.Window(window, "OXA OPERATOR CERTIFICATION", WindowPlacement::Fixed, 600, 480, true, kMenuBlue);
+  b.Add(ControlKind::RichText, "rtbCongrats", "", "", 20, 16, 560, 260);
+  const char* pairs[][2] = {
+      {"lblLabel1", "lblLabelA"}, {"lblLabel2", "lblLabelB"}, {"lblLabel3", "lblLabelC"}};
+  double y = 292;
+  for (const auto& pair : pairs) {
+    BlueText(b, pair[0], "", 20, y, 330, 28, 12, kWhite).align = 1;
+    BlueText(b, pair[1], "", 356, y, 224, 28, 12, kYellow).align = -1;
+    y += 34;
+  }
+  b.Button("cmdSaveScore", "SAVE SCORE ", "", 40, 406, 240, 44, false).fontPoints = 10.5;
+  b.Button("cmdContinue", "CONTINUE", "", 40, 406, 240, 44).fontPoints = 10.5;
+  b.Button("cmdDontSave", "DON'T SAVE SCORE", "", 320, 406, 240, 44).fontPoints = 10.5;
+}
+
+void BuildCertificationWindows(Builder& b) {
+  using K = ControlKind;
+  using P = WindowPlacement;
+
+  // The sign-in window: LOGIN lists the students, REGISTER takes a new one; a password either way.
+  b.Window("frmStudent", "OBJECTIVE RESULTS", P::Fixed, 640, 500, true, kMenuBlue);
+  BlueText(b, "lblTitle", "REACTOR OPERATOR CERTIFICATION", 20, 16, 600, 34, 16.5, kYellow);
+  BlueText(b, "Label2", "STUDENT LOGIN", 20, 54, 600, 26, 12, kWhite);
+  BlueText(b, "lblReturningQuestion", "CLICK LOGIN OR, IF YOU ARE A NEW STUDENT, CLICK REGISTER", 40, 110,
+           560, 50, 10.5, kWhite, false);
+  b.Button("cmdLogin", "LOGIN", "", 130, 180, 170, 42, false).fontPoints = 10.5;
+  b.Button("cmdNoReturning", "REGISTER", "", 340, 180, 170, 42, false).fontPoints = 10.5;
+  BlueText(
+      b, "lblSelectName",
+      "HIGHLIGHT YOUR NAME AND CLICK SELECT.  IF YOUR NAME DOES NOT APPEAR, CLICK EXIT THEN REGISTER AS NEW "
+      "STUDENT.",
+      40, 88, 560, 48, 9.75, kWhite, false);
+  Declaration& list = b.Add(K::List, "lstStudents", "", "", 120, 142, 400, 210, false);
+  list.fontPoints = 10.5;
+  list.foreColor = kBlack;
+  list.backColor = kWhite;
+  b.Button("cmdSelectName", "SELECT", "", 235, 364, 170, 40, false).fontPoints = 10.5;
+  BlueText(b, "lblEnterName", "ENTER YOUR NAME AS YOU WANT IT TO APPEAR ON YOUR CERTIFICATE AND CLICK SUBMIT",
+           40, 88, 560, 48, 9.75, kWhite, false);
+  Declaration& name = b.Add(K::TextBox, "txtAcceptName", "", "", 120, 142, 400, 32, false);
+  name.fontPoints = 12;
+  name.maxLength = 24;
+  BlueText(b, "lblWelcome", "", 40, 142, 560, 32, 13.5, kYellow, false);
+  BlueText(b, "lblPasswordPrompt", "", 40, 190, 560, 44, 9.75, kWhite, false);
+  BlueText(b, "lblPasswordTag", "PASSWORD", 100, 244, 170, 28, 9.75, kWhite, false).align = 1;
+  BlueText(b, "lblPasswordAgainTag", "PASSWORD AGAIN", 100, 282, 170, 28, 9.75, kWhite, false).align = 1;
+  for (const auto& [box, y] : {std::pair{"txtPassword", 242.0}, std::pair{"txtPasswordAgain", 280.0}}) {
+    Declaration& d = b.Add(K::TextBox, box, "", "", 280, y, 240, 32, false);
+    d.passwordMask = true;
+    d.maxLength = 64;
+    d.fontPoints = 12;
+  }
+  b.Button("cmdSubmitName", "SUBMIT", "", 235, 334, 170, 42, false).fontPoints = 10.5;
+  b.Button("cmdSignIn", "SIGN IN", "", 235, 334, 170, 42, false).fontPoints = 10.5;
+  b.Button("cmdContinue", "CONTINUE", "", 20, 440, 170, 42, false).fontPoints = 10.5;
+  b.Button("cmdExit", "EXIT", "", 450, 440, 170, 42).fontPoints = 10.5;
+
+  // The certification screen: the record, the two examinations and the status.
+  b.Window("frmCertification", "OBJECTIVE RESULTS", P::Fixed, 640, 530, true, kMenuBlue);
+  BlueText(b, "lblTitle", "REACTOR OPERATOR CERTIFICATION", 20, 14, 600, 34, 16.5, kYellow);
+  BlueText(b, "Label4", "STUDENT", 20, 56, 600, 20, 9, kWhite);
+  BlueText(b, "lblWelcome", "", 20, 76, 600, 32, 13.5, kWhite);
+  const struct {
+    const char* frame;
+    const char* caption;
+    const char* button;
+    const char* score;
+    const char* date;
+    double x;
+  } exams[] = {{"Frame2", "SIMULATOR EXAM", "cmdSimExam", "lblSimScore", "lblSimDate", 20},
+               {"Frame1", "WRITTEN EXAM", "cmdWritten", "lblWrittenScore", "lblWrittenDate", 330}};
+  for (const auto& e : exams) {
+    Declaration& frame = b.Frame(e.frame, e.caption, e.x, 122, 290, 196);
+    frame.backColor = kMenuBlue;
+    frame.fontPoints = 10.5;
+    b.Button(e.button, "TAKE EXAM", e.frame, 20, 28, 250, 40).fontPoints = 10.5;
+    b.Text(e.frame, "SCORE", 20, 78, 250, 16, 0, 9);
+    b.Text(e.frame, "DATE", 20, 130, 250, 16, 0, 9);
+    for (const auto& [label, y] : {std::pair{e.score, 96.0}, std::pair{e.date, 148.0}}) {
+      Declaration& value = b.Label(label, "", e.frame, 20, y, 250, 30);
+      value.backColor = kWhite;
+      value.foreColor = kDarkBlue;
+      value.fontPoints = 12;
+    }
+  }
+  BlueText(b, "Label1", "CURRENT STATUS", 20, 332, 600, 20, 9, kWhite);
+  Declaration& status = b.Label("lblCertification", "", "", 60, 352, 520, 34);
+  status.backColor = kWhite;
+  status.foreColor = kDarkBlue;
+  status.fontPoints = 12;
+  BlueText(b, "Label3", "  OVERALL SCORE", 20, 396, 600, 20, 9, kWhite);
+  Declaration& overall = b.Label("lblOverallScore", "", "", 220, 416, 200, 34);
+  overall.backColor = kWhite;
+  overall.foreColor = kDarkBlue;
+  overall.fontPoints = 12;
+  b.Button("cmdClearExams", "CLEAR ALL EXAM DATA", "", 20, 470, 230, 42, false).fontPoints = 10.5;
+  b.Button("cmdInstructions", "HELP", "", 300, 470, 140, 42).fontPoints = 10.5;
+  b.Button("cmdExit", "EXIT", "", 480, 470, 140, 42).fontPoints = 10.5;
+  YesNoWindow(b, "frmExitMessageClearExam", "THIS ACTION WILL RESET YOUR EXAM SCORES TO ZERO.",
+              "ARE YOU SURE YOU WANT TO CLEAR YOUR EXAM DATA?", "cmdNo");
+  ResultWindow(b, "frmCongratsSim");
+  ResultWindow(b, "frmCongratsWritten");
+
+  // The objective window and the panel's objective pop-up.
+  b.Window("frmObjective", "OXA OPERATOR CERTIFICATION", P::Fixed, 760, 580, true, kDarkBlue);
+  {
+    Declaration& heading = b.Label("Label1", "OXA OPERATOR CERTIFICATION ", "", 20, 16, 720, 40);
+    heading.fontPoints = 20;
+    heading.foreColor = kYellow;
+    heading.backColor = kDarkBlue;
+    Declaration& tag = b.Label("lblObjectiveNumTag", "OBJECTIVE NO.", "", 160, 64, 300, 32);
+    tag.align = 1;
+    Declaration& number = b.Label("lblObjectiveNum", "", "", 468, 64, 120, 32);
+    number.align = -1;
+    for (Declaration* d : {&tag, &number}) {
+      d->fontPoints = 15;
+      d->foreColor = kWhite;
+      d->backColor = kDarkBlue;
+    }
+    b.Add(K::RichText, "rtbObjective", "", "", 40, 106, 680, 380);
+    b.Button("cmdExit", "EXIT CERTIFICATION", "", 40, 506, 280, 48).fontPoints = 10.5;
+    b.Button("cmdContinue", "CONTINUE", "", 440, 506, 280, 48).fontPoints = 10.5;
+  }
+  b.Window("frmPopObjective", "OBJECTIVE", P::Fixed, 440, 330, true, kWhite);
+  {
+    Declaration& tag = b.Label("lblObjectiveNumTag", "OBJECTIVE NO.", "", 10, 8, 200, 26);
+    tag.align = 1;
+    Declaration& number = b.Label("lblObjectiveNum", "", "", 216, 8, 80, 26);
+    number.align = -1;
+    for (Declaration* d : {&tag, &number}) {
+      d->fontPoints = 12;
+      d->foreColor = kDarkBlue;
+      d->backColor = kWhite;
+    }
+    b.Add(K::RichText, "rtbPopObjective", "", "", 10, 40, 420, 280);
+  }
+  YesNoWindow(b, "frmExitMessageObjective", "ALL POINTS WILL BE LOST.",
+              "ARE YOU SURE YOU WANT TO EXIT THE EXAM?", "cmdN");
+  EndMessageWindow(b, "frmScramMessageCert", "REACTOR SCRAM", "EXITING EXAMINATION");
+  EndMessageWindow(b, "frmOutofPhaseMessageCert", "TURBINE GENERATOR TRIP", "EXITING EXAMINATION");
+  EndMessageWindow(b, "frmPointsZeroMessage", "ALL OBJECIVE POINTS LOST", "EXITING CERTIFICATION");
+
+  // The score screen.
+  b.Window("frmScore", "OXA OPERATOR CERIFICATION", P::Fixed, 900, 600, true, kDarkBlue);
+  {
+    Declaration& heading = b.Label("lblObjectiveNum", "", "", 20, 16, 860, 40);
+    heading.fontPoints = 20;
+    heading.foreColor = kYellow;
+    heading.backColor = kDarkBlue;
+    for (const auto& [name, caption, y] :
+         {std::tuple{"Label2", "TIME IN OBJECTIVE", 76.0}, std::tuple{"Label1", "EXIT PARAMETERS", 170.0}}) {
+      Declaration& label = b.Label(name, caption, "", 40, y, 380, 26);
+      label.fontPoints = 12;
+      label.foreColor = kWhite;
+      label.backColor = kDarkBlue;
+      label.align = -1;
+    }
+    ReadOnlyBox(b, "txtDuration", 40, 104, 380, 40, false, 13.5);
+    ReadOnlyBox(b, "txtResults", 40, 198, 380, 300, true, 12);
+    ReadOnlyBox(b, "txtResults2", 460, 76, 400, 210, true, 12, 0);
+    ReadOnlyBox(b, "txtResults3", 460, 300, 400, 198, true, 12, 0);
+    b.Button("cmdExit", "EXIT", "", 40, 528, 240, 48).fontPoints = 10.5;
+    b.Button("cmdContinue", "CONTINUE", "", 620, 528, 240, 48).fontPoints = 10.5;
+  }
+  YesNoWindow(b, "frmExitMessageScore", "ALL POINTS WILL BE LOST.", "ARE YOU SURE YOU WANT TO EXIT THE EXAM?",
+              "cmdNo");
+
+  // The written examination.
+  b.Window("frmExam", "OXA OPERATOR CERTIFICATION", P::Fixed, 1000, 680, true, kMenuBlue);
+  {
+    BlueText(b, "Label1", "OPERATOR CERTIFICATION WRITTEN EXAM", 20, 8, 960, 34, 16.5, kYellow);
+    BlueText(b, "Label11", "STUDENT", 20, 46, 300, 18, 9, kWhite);
+    BlueText(b, "Label12", "EXAM BANK", 330, 46, 110, 18, 9, kWhite);
+    Declaration& student = b.Label("lblWelcome", "", "", 20, 64, 300, 28);
+    Declaration& bank = b.Label("lblBank", "", "", 330, 64, 110, 28);
+    for (Declaration* d : {&student, &bank}) {
+      d->backColor = kWhite;
+      d->foreColor = kDarkBlue;
+      d->fontPoints = 12;
+    }
+    BlueText(b, "lblQuestionNum", "", 460, 62, 380, 32, 13.5, kWhite);
+    ReadOnlyBox(b, "txtQuestion", 20, 102, 820, 160, true, 11);
+    for (int k = 1; k <= 4; ++k) {
+      const double y = 272 + 78 * (k - 1);
+      Declaration& option = b.Add(K::OptionButton, "", std::to_string(k).c_str(), "", 20, y + 20, 48, 30);
+      option.name = Indexed("frmExam.Option1", k);
+      option.foreColor = kWhite;
+      option.backColor = kMenuBlue;
+      option.fontPoints = 12;
+      Declaration& answer = ReadOnlyBox(b, "", 72, y, 768, 70, true, 10.5);
+      answer.name = Indexed("frmExam.txtAnswer", k);
+    }
+    for (int i = 0; i < 20; ++i) {
+      const double x = 860 + 62 * (i / 10);
+      const double y = 102 + 33 * (i % 10);
+      Declaration& index = b.Label("", std::to_string(i + 1).c_str(), "", x, y, 56, 28);
+      index.name = Indexed("frmExam.Label8", i);
+      index.foreColor = kRed;
+      index.backColor = kWhite;
+      index.fontPoints = 12;
+    }
+    ReadOnlyBox(b, "txtInstructions", 860, 442, 120, 140, true, 8.25, 0);
+    BlueText(b, "Label9",
+             "UNANSWERED QUESTIONS IN RED.  CLICK ON THE QUESTION NUMBER OR PREV - NEXT BUTTON TO ADVANCE",
+             20, 586, 820, 36, 9, kWhite)
+        .align = -1;
+    b.Button("cmdBack", "&PREV", "", 20, 624, 140, 44).fontPoints = 10.5;
+    b.Button("cmdNext", "&NEXT", "", 170, 624, 140, 44).fontPoints = 10.5;
+    b.Button("cmdLockIn", "LOCK-IN ANSWERS", "", 330, 624, 230, 44).fontPoints = 10.5;
+    BlueText(b, "Label3", "", 580, 630, 260, 32, 13.5, kYellow);
+    b.Button("cmdExit", "EXIT", "", 860, 624, 120, 44).fontPoints = 10.5;
+  }
+  b.Window("frmExitMessageLockin", "OXA", P::Fixed, 480, 170, true, kMenuBlue);
+  BlueText(b, "lblIncomplete", "YOU MUST FIRST COMPLETE ALL QUESTIONS OR EXIT THE EXAM.", 16, 16, 448, 76,
+           10.5, kWhite);
+  b.Button("cmdOK", "OK", "", 185, 110, 110, 36).defaultButton = true;
+  b.Window("frmExitMessageExam", "OXA", P::Fixed, 520, 190, true, kMenuBlue);
+  BlueText(b, "Label1", "YOUR EXAM IS NOT COMPLETE OR YOUR ANSWERS HAVE NOT BEEN LOCKED IN.", 16, 16, 488, 52,
+           10.5, kWhite);
+  BlueText(b, "Label2", "ARE YOU SURE YOU WANT TO EXIT?", 16, 74, 488, 26, 10.5, kWhite);
+  b.Button("cmdYes", "YES", "", 130, 130, 110, 36);
+  b.Button("cmdNo", "NO", "", 280, 130, 110, 36);
+}
 
 // clang-format off
 Builder Build() {
@@ -642,13 +924,8 @@ Builder Build() {
     next.fontPoints = 9;
     next.defaultButton = true;
   }
-  b.Window("frmScore", "", P::Maximised, 1024, 700, false, kDarkBlue);
-  b.Window("frmObjective", "OXA OPERATOR CERTIFICATION", P::Maximised, 1024, 700, false, kDarkBlue);
-  b.Window("frmPopObjective", "OBJECTIVE", P::Fixed, 420, 300, true, kWhite);
-  b.Window("frmScramMessageCert", "", P::Fixed, 420, 140, true);
-  b.Window("frmOutofPhaseMessageCert", "", P::Fixed, 420, 140, true);
-  b.Window("frmPointsZeroMessage", "", P::Fixed, 420, 140, true);
-
+  BuildCertificationWindows(b);
+  if (b.declarations.size() > kMaxDeclarations) throw std::logic_error("the window layout table outgrew its room");
   return b;
 }
 // clang-format on

@@ -34,10 +34,14 @@ struct Declaration {
   WindowPlacement placement = WindowPlacement::Fixed;  // windows only
   bool toolWindow = false;                             // windows only: small, top-most, no close command
   bool frameless = false;                              // windows only: no border and no title bar
-  bool sizable = false;  // windows only: the user may resize it; its contents keep their proportions
+  bool sizable = false;           // windows only: the user may resize it; its contents keep their proportions
   bool backdrop = false;          // windows only: a full-screen backdrop below the others, taking no input
   bool defaultButton = false;     // buttons: Enter on the window presses it while it is shown
   bool cancelButton = false;      // buttons: Esc on the window presses it while it is shown
+  bool multiLine = false;         // text boxes: several lines, word-wrapped, scrolled when longer
+  bool readOnly = false;          // text boxes: shows text, takes no typing
+  bool passwordMask = false;      // text boxes: shows a '*' per character; the view holds only the mask
+  int maxLength = 0;              // text boxes: the most characters typed; 0 no limit
   Color foreColor = 0xFFFFFFFFu;  // set: overrides the kind's design colour
   Color backColor = 0xFFFFFFFFu;
 };

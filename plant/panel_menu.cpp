@@ -6,6 +6,7 @@
 #include "core/actions.h"
 #include "core/driver.h"
 #include "core/sim.h"
+#include "training/objectives.h"
 
 namespace oxa {
 
@@ -106,6 +107,7 @@ void RegisterPanelMenuActions(ActionRegistry& registry) {
       SetCaption(sim, "frmPanel.cmdObjective", "SHOW OBJECTIVE");
       sim.ObjectiveShown = 0;
     } else {
+      LoadPopObjectiveText(sim);
       ShowWindow(sim, "frmPopObjective");
       SetCaption(sim, "frmPanel.cmdObjective", "HIDE OBJECTIVE");
       sim.ObjectiveShown = -1;

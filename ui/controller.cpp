@@ -173,6 +173,9 @@ void Controller::Input(ControlId id, const InputEvent& event) {
       case InputEvent::Kind::Change:
         if (actions->change) actions->change(*sim_, event.text);
         break;
+      case InputEvent::Kind::Choose:
+        if (actions->choose) actions->choose(*sim_, event.row);
+        break;
       case InputEvent::Kind::Unload:
         break;
     }

@@ -133,10 +133,17 @@ void MirrorWindow::Build() {
         widget = new ListWidget(id, sink_, parent);
         break;
       case ControlKind::TextBox:
-        widget = new TextBoxWidget(id, sink_, parent);
+        if (l.multiLine) {
+          widget = new TextAreaWidget(id, sink_, parent);
+        } else {
+          widget = new TextBoxWidget(id, sink_, parent);
+        }
         break;
       case ControlKind::CheckBox:
         widget = new CheckBoxWidget(id, sink_, parent);
+        break;
+      case ControlKind::OptionButton:
+        widget = new CheckBoxWidget(id, sink_, parent, true);
         break;
       case ControlKind::Image:
         widget = new ImageWidget(id, sink_, parent);

@@ -8,6 +8,9 @@
 #include <QPolygonF>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
 
 #include <algorithm>
 #include <cmath>
@@ -292,6 +295,11 @@ void LabelWidget::mousePressEvent(QMouseEvent* event) {
   Report({InputEvent::Kind::MouseDown, ButtonOf(event), {}});
 }
 
+void LabelWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    Report({InputEvent::Kind::Click, MouseButton::Left, {}});
+}
+
 // ---- ListWidget ----
 
 ListWidget::ListWidget(ControlId id, const InputSink& sink, QWidget* parent)
@@ -325,22 +333,80 @@ void ListWidget::Apply(const Control& control) {
 
 void ListWidget::mousePressEvent(QMouseEvent* event) {
   Report({InputEvent::Kind::MouseDown, ButtonOf(event), {}});
+  if (event->button() == Qt::LeftButton) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid()) Report({InputEvent::Kind::Choose, MouseButton::Left, {}, index.row()});
+  }
   QListWidget::mousePressEvent(event);
 }
 
 // ---- TextBoxWidget ----
 
 TextBoxWidget::TextBoxWidget(ControlId id, const InputSink& sink, QWidget* parent)
-    : QLineEdit(parent), ControlWidget(id, sink) {
+    : QLineEdit(parent), ControlWidget(id, sink), masked_(LayoutOf(id).passwordMask) {
+  const ControlLayout& layout = LayoutOf(id);
+  setReadOnly(layout.readOnly);
+  if (masked_) setEchoMode(QLineEdit::Password);
+  if (layout.maxLength > 0) setMaxLength(layout.maxLength);
+  setAlignment(AlignmentOf(layout.align) | Qt::AlignVCenter);
   connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
     Report({InputEvent::Kind::Change, MouseButton::Left, text.toStdString()});
   });
 }
 
 void TextBoxWidget::Apply(const Control& control) {
-  const QString text = FromUtf8(control.caption);
-  if (text != this->text()) setText(text);
+  if (masked_) {
+    // The model never holds the password: it only empties the box.
+    if (control.caption.empty() && !text().isEmpty()) clear();
+  } else {
+    const QString text = FromUtf8(control.caption);
+    if (text != this->text()) setText(text);
+  }
+  QPalette colours = palette();
+  colours.setColor(QPalette::Base, ToQColor(control.backColor));
+  colours.setColor(QPalette::Text, ToQColor(control.foreColor));
+  setPalette(colours);
   setEnabled(control.enabled);
+}
+
+// ---- TextAreaWidget ----
+
+TextAreaWidget::TextAreaWidget(ControlId id, const InputSink& sink, QWidget* parent)
+    : QTextEdit(parent), ControlWidget(id, sink) {
+  setReadOnly(true);
+  setFocusPolicy(Qt::NoFocus);
+  setAcceptRichText(false);
+  setLineWrapMode(QTextEdit::WidgetWidth);
+  setFrameShape(QFrame::Panel);
+  setFrameShadow(QFrame::Sunken);
+}
+
+void TextAreaWidget::Apply(const Control& control) {
+  // Lines end with CR LF in the model.
+  QString text = FromUtf8(control.caption);
+  text.remove(QLatin1Char('\r'));
+  const QColor fore = ToQColor(control.foreColor);
+  const QColor back = ToQColor(control.backColor);
+  if (text != shown_ || fore != fore_) {
+    shown_ = text;
+    fore_ = fore;
+    setPlainText(text);
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat block;
+    block.setAlignment(AlignmentOf(LayoutOf(id()).align));
+    all.mergeBlockFormat(block);
+    QTextCharFormat colour;
+    colour.setForeground(fore);
+    all.mergeCharFormat(colour);
+  }
+  if (back != back_) {
+    back_ = back;
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, back);
+    setPalette(colours);
+  }
+  setVisible(control.visible);
 }
 
 // ---- RichTextWidget ----
@@ -382,8 +448,8 @@ void RichTextWidget::Apply(const Control& control) {
 
 // ---- CheckBoxWidget ----
 
-CheckBoxWidget::CheckBoxWidget(ControlId id, const InputSink& sink, QWidget* parent)
-    : QAbstractButton(parent), ControlWidget(id, sink) {
+CheckBoxWidget::CheckBoxWidget(ControlId id, const InputSink& sink, QWidget* parent, bool round)
+    : QAbstractButton(parent), ControlWidget(id, sink), round_(round) {
   setFocusPolicy(Qt::NoFocus);
 }
 
@@ -405,8 +471,18 @@ void CheckBoxWidget::paintEvent(QPaintEvent*) {
   const QRectF box(2, (height() - side) / 2, side, side);
   painter.setPen(QPen(Qt::black, 1));
   painter.setBrush(Qt::white);
-  painter.drawRect(box);
-  if (checked_) {
+  if (round_) {
+    // An option button: a ring, with a dot when chosen.
+    painter.drawEllipse(box);
+    if (checked_) {
+      painter.setBrush(Qt::black);
+      painter.setPen(Qt::NoPen);
+      painter.drawEllipse(box.center(), side * 0.25, side * 0.25);
+    }
+  } else {
+    painter.drawRect(box);
+  }
+  if (checked_ && !round_) {
     QPen tick(Qt::black, std::max(1.5, side / 7));
     tick.setCapStyle(Qt::RoundCap);
     painter.setPen(tick);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTextBrowser>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <functional>
@@ -25,10 +26,11 @@ QFont DesignFont(double points, double scale, bool bold = true);
 
 // What a widget reports: the user pressed or released a mouse button on it, clicked it, or typed.
 struct InputEvent {
-  enum class Kind { MouseDown, MouseUp, Click, Change, Unload };
+  enum class Kind { MouseDown, MouseUp, Click, Change, Choose, Unload };
   Kind kind;
   MouseButton button = MouseButton::Left;
   std::string text;
+  int row = -1;  // Choose: the line of a list box, from 0
 };
 using InputSink = std::function<void(ControlId, const InputEvent&)>;
 
@@ -126,17 +128,20 @@ class ShapeWidget final : public QWidget, public ControlWidget {
   QColor fill_;
 };
 
-// Plain text with its own colours (lamps, messages, the rod pattern report).
+// Plain text with its own colours (lamps, messages, the rod pattern report). A left button released over
+// it is its Click (the written exam's question numbers).
 class LabelWidget final : public QWidget, public ControlWidget {
  public:
   LabelWidget(ControlId id, const InputSink& sink, QWidget* parent, bool monospace);
   void Apply(const Control& control) override;
   QWidget* widget() override { return this; }
   QString text() const { return text_; }
+  QColor foreColor() const { return fore_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   QString text_;
@@ -146,7 +151,8 @@ class LabelWidget final : public QWidget, public ControlWidget {
   bool monospace_;
 };
 
-// The alarm list: newest line on top, white on dark grey.
+// A list box (the alarm list: newest line on top, white on dark grey; the students' names). A line the
+// user clicks is reported as chosen; the model decides what is selected.
 class ListWidget final : public QListWidget, public ControlWidget {
  public:
   ListWidget(ControlId id, const InputSink& sink, QWidget* parent);
@@ -160,12 +166,31 @@ class ListWidget final : public QListWidget, public ControlWidget {
   double points_;
 };
 
-// A one-line text box; every edit is reported.
+// A one-line text box; every edit is reported. A read-only box takes no typing. A masked box shows a
+// dot per character and keeps what is typed to itself: the view holds only a '*' per character, so the
+// box is cleared when the view's text is empty and otherwise left as the user typed it.
 class TextBoxWidget final : public QLineEdit, public ControlWidget {
  public:
   TextBoxWidget(ControlId id, const InputSink& sink, QWidget* parent);
   void Apply(const Control& control) override;
   QWidget* widget() override { return this; }
+
+ private:
+  bool masked_ = false;
+};
+
+// A read-only text box of several lines: word-wrapped, scrolled when longer than the box, in the
+// control's colours and the alignment of its design.
+class TextAreaWidget final : public QTextEdit, public ControlWidget {
+ public:
+  TextAreaWidget(ControlId id, const InputSink& sink, QWidget* parent);
+  void Apply(const Control& control) override;
+  QWidget* widget() override { return this; }
+  QColor textColor() const { return fore_; }
+
+ private:
+  QString shown_;
+  QColor fore_, back_;
 };
 
 // Read-only rich text: a page shown as the HTML its caption holds, scrolled when it is longer than the box.
@@ -184,10 +209,11 @@ class RichTextWidget final : public QTextBrowser, public ControlWidget {
   std::string shown_;
 };
 
-// A check box: the box and its caption. Clicking it reports a Click; the handler decides the state.
+// A check box, or an option button (round, one of a group): the box and its caption. Clicking it reports
+// a Click; the handler decides the state.
 class CheckBoxWidget final : public QAbstractButton, public ControlWidget {
  public:
-  CheckBoxWidget(ControlId id, const InputSink& sink, QWidget* parent);
+  CheckBoxWidget(ControlId id, const InputSink& sink, QWidget* parent, bool round = false);
   void Apply(const Control& control) override;
   QWidget* widget() override { return this; }
   bool checkedShown() const { return checked_; }
@@ -199,6 +225,7 @@ class CheckBoxWidget final : public QAbstractButton, public ControlWidget {
  private:
   QColor fore_, back_;
   bool checked_ = false;
+  bool round_ = false;
 };
 
 // A picture drawn by the program: "reactor" (a boiling-water reactor vessel) or "plant" (the plant seen

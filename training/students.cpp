@@ -1,0 +1,335 @@
+#include "training/students.h"
+
+#include <sodium.h>
+
+#include <cstring>
+#include <optional>
+
+namespace oxa {
+
+namespace {
+
+// Offsets of the fixed fields.
+constexpr std::size_t kNumberOffset = 0;
+constexpr std::size_t kNameOffset = 2;
+constexpr std::size_t kWrittenScoreOffset = kNameOffset + kStudentNameBytes;  // 32
+constexpr std::size_t kWrittenDateOffset = kWrittenScoreOffset + 2;           // 34
+// Inside the password block.
+constexpr std::size_t kVersionAt = 0;
+constexpr std::size_t kOpsAt = 2;
+constexpr std::size_t kMemAt = 6;
+constexpr std::size_t kSaltAt = 10;
+constexpr std::size_t kHashAt = kSaltAt + kPasswordSaltBytes;
+
+constexpr std::uint8_t kArgon2idVersion = 1;
+// libsodium's own lower bounds for Argon2id.
+constexpr std::uint32_t kMinPasswordOpsLimit = 1;
+constexpr std::uint32_t kMinPasswordMemLimitKiB = 8;
+
+std::uint32_t testOpsLimit = 0;
+std::uint32_t testMemLimitKiB = 0;
+
+int ReadInt16(const std::uint8_t* at) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | (at[1] << 8)));
+}
+void WriteInt16(std::uint8_t* at, int value) {
+  const auto bits = static_cast<std::uint16_t>(static_cast<std::int16_t>(value));
+  at[0] = static_cast<std::uint8_t>(bits & 0xFF);
+  at[1] = static_cast<std::uint8_t>(bits >> 8);
+}
+std::uint32_t ReadUint32(const std::uint8_t* at) {
+  return static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
+         (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
+}
+void WriteUint32(std::uint8_t* at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF);
+}
+
+std::string Where(int recordNumber) {
+  return "record " + std::to_string(recordNumber) + ": ";
+}
+
+// A date field at `offset`: its length, at most kExamDateBytes, then its characters. Advances `offset`.
+bool ReadDate(const std::uint8_t* bytes, std::size_t& offset, std::string& out, const char* what,
+              int recordNumber, std::string& error) {
+  const int length = static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+  if (static_cast<std::size_t>(length) > kExamDateBytes) {
+    error = Where(recordNumber) + "the " + what + " is " + std::to_string(length) +
+            " characters long; its field holds " + std::to_string(kExamDateBytes);
+    return false;
+  }
+  out = Cp1252ToUtf8(
+      std::string(reinterpret_cast<const char*>(bytes + offset + 2), static_cast<std::size_t>(length)));
+  offset += 2 + static_cast<std::size_t>(length);
+  return true;
+}
+
+bool WriteDate(std::uint8_t* bytes, std::size_t& offset, const std::string& date, const char* what,
+               std::string& error) {
+  const std::optional<std::string> encoded = Utf8ToCp1252Exactly(date);
+  if (!encoded) {
+    error = std::string("the ") + what + " holds a character that the file cannot store";
+    return false;
+  }
+  if (encoded->size() > kExamDateBytes) {
+    error = std::string("the ") + what + " \"" + date + "\" is longer than its field (" +
+            std::to_string(kExamDateBytes) + " characters)";
+    return false;
+  }
+  WriteInt16(bytes + offset, static_cast<int>(encoded->size()));
+  std::memcpy(bytes + offset + 2, encoded->data(), encoded->size());
+  offset += 2 + encoded->size();
+  return true;
+}
+
+void EnsureSodium() {
+  static const int initialised = sodium_init();
+  (void)initialised;  // 0 first time, 1 already done; -1 only on a broken system, where hashing then fails
+}
+
+// The file's bytes and records, or why not. Missing and empty files read as no records.
+Status Load(const std::filesystem::path& path, StudentFile& out) {
+  out = StudentFile();
+  std::error_code error;
+  if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found) {
+    return Status::Ok();
+  }
+  std::string reason;
+  if (!ReadWholeFile(path, kMaxFileBytes, out.bytes, reason)) {
+    return Status::Error("The student file " + path.string() + " cannot be read: " + reason + ".");
+  }
+  const std::size_t size = out.bytes.size();
+  if (size % kRecordBytes != 0) {
+    return Status::Error("The student file " + path.string() + " is damaged: it ends inside a record (" +
+                         std::to_string(size) + " bytes is not a whole number of " +
+                         std::to_string(kRecordBytes) + "-byte records).");
+  }
+  const std::size_t count = size / kRecordBytes;
+  if (count > static_cast<std::size_t>(kMaxStudentRecords)) {
+    return Status::Error("The student file " + path.string() + " holds " + std::to_string(count) +
+                         " records; at most " + std::to_string(kMaxStudentRecords) + " can be read.");
+  }
+  out.records.resize(count);
+  // Record 1 is reserved and never shown; only the students' records are checked.
+  for (std::size_t i = 1; i < count; ++i) {
+    const Status record =
+        DecodeStudentRecord(out.bytes.data() + i * kRecordBytes, static_cast<int>(i + 1), out.records[i]);
+    if (!record.ok) {
+      return Status::Error("The student file " + path.string() + " is damaged: " + record.message + ".");
+    }
+  }
+  return Status::Ok();
+}
+
+// Writes `record` as record `number` of `file` (growing it by one record when it is the next one) and
+// saves the whole file.
+Status Store(const std::filesystem::path& path, StudentFile& file, int number, const StudentRecord& record) {
+  const std::size_t index = static_cast<std::size_t>(number - 1);
+  if (file.bytes.size() < (index + 1) * kRecordBytes) file.bytes.resize((index + 1) * kRecordBytes, 0);
+  const Status encoded = EncodeStudentRecord(record, file.bytes.data() + index * kRecordBytes);
+  if (!encoded.ok) return Status::Error("The student record cannot be written: " + encoded.message + ".");
+  const Status saved = RecordFile(file.bytes).Save(path);
+  if (!saved.ok)
+    return Status::Error("The student file " + path.string() + " cannot be saved: " + saved.message + ".");
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status PadStudentName(std::string_view name, std::string& field) {
+  const std::optional<std::string> encoded = Utf8ToCp1252Exactly(name);
+  if (!encoded) return Status::Error("the name holds a character that the student file cannot store");
+  if (encoded->size() > kStudentNameBytes) {
+    return Status::Error("the name is longer than its field (" + std::to_string(kStudentNameBytes) +
+                         " characters)");
+  }
+  field = std::string(name) + std::string(kStudentNameBytes - encoded->size(), ' ');
+  return Status::Ok();
+}
+
+std::string TrimmedName(std::string_view field) {
+  const std::size_t end = field.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string() : std::string(field.substr(0, end + 1));
+}
+
+Status DecodeStudentRecord(const std::uint8_t* bytes, int recordNumber, StudentRecord& out) {
+  out = StudentRecord();
+  std::string error;
+  out.StudentNumber = ReadInt16(bytes + kNumberOffset);
+  if (out.StudentNumber != recordNumber - 1) {
+    return Status::Error(Where(recordNumber) + "it says it is student number " +
+                         std::to_string(out.StudentNumber));
+  }
+  out.StudentName =
+      Cp1252ToUtf8(std::string(reinterpret_cast<const char*>(bytes + kNameOffset), kStudentNameBytes));
+  out.WrittenScore = ReadInt16(bytes + kWrittenScoreOffset);
+  std::size_t offset = kWrittenDateOffset;
+  if (!ReadDate(bytes, offset, out.WrittenExamDate, "written exam date", recordNumber, error)) {
+    return Status::Error(error);
+  }
+  out.SimScore = ReadInt16(bytes + offset);
+  offset += 2;
+  if (!ReadDate(bytes, offset, out.SimExamDate, "simulator exam date", recordNumber, error)) {
+    return Status::Error(error);
+  }
+  out.StudentFlag = ReadInt16(bytes + offset);
+  // The password block.
+  const std::uint8_t* block = bytes + kPasswordBlockOffset;
+  PasswordHash& password = out.password;
+  password.version = block[kVersionAt];
+  if (password.version == 0) return Status::Ok();
+  if (password.version != kArgon2idVersion) {
+    return Status::Error(Where(recordNumber) + "its password check has an unknown form (" +
+                         std::to_string(password.version) + ")");
+  }
+  password.opsLimit = ReadUint32(block + kOpsAt);
+  password.memLimitKiB = ReadUint32(block + kMemAt);
+  if (password.opsLimit < kMinPasswordOpsLimit || password.opsLimit > kMaxPasswordOpsLimit ||
+      password.memLimitKiB < kMinPasswordMemLimitKiB || password.memLimitKiB > kMaxPasswordMemLimitKiB) {
+    return Status::Error(Where(recordNumber) + "its password check asks for " +
+                         std::to_string(password.opsLimit) + " passes over " +
+                         std::to_string(password.memLimitKiB) + " KiB, outside the bounds");
+  }
+  std::memcpy(password.salt.data(), block + kSaltAt, kPasswordSaltBytes);
+  std::memcpy(password.hash.data(), block + kHashAt, kPasswordHashBytes);
+  return Status::Ok();
+}
+
+Status EncodeStudentRecord(const StudentRecord& record, std::uint8_t* bytes) {
+  std::uint8_t out[kRecordBytes] = {};
+  std::string error;
+  WriteInt16(out + kNumberOffset, record.StudentNumber);
+  const std::optional<std::string> name = Utf8ToCp1252Exactly(record.StudentName);
+  if (!name) return Status::Error("the name holds a character that the student file cannot store");
+  if (name->size() > kStudentNameBytes) {
+    return Status::Error("the name is longer than its field (" + std::to_string(kStudentNameBytes) +
+                         " characters)");
+  }
+  std::memset(out + kNameOffset, ' ', kStudentNameBytes);
+  std::memcpy(out + kNameOffset, name->data(), name->size());
+  WriteInt16(out + kWrittenScoreOffset, record.WrittenScore);
+  std::size_t offset = kWrittenDateOffset;
+  if (!WriteDate(out, offset, record.WrittenExamDate, "written exam date", error))
+    return Status::Error(error);
+  WriteInt16(out + offset, record.SimScore);
+  offset += 2;
+  if (!WriteDate(out, offset, record.SimExamDate, "simulator exam date", error)) return Status::Error(error);
+  WriteInt16(out + offset, record.StudentFlag);
+  if (record.password.Present()) {
+    std::uint8_t* block = out + kPasswordBlockOffset;
+    block[kVersionAt] = record.password.version;
+    WriteUint32(block + kOpsAt, record.password.opsLimit);
+    WriteUint32(block + kMemAt, record.password.memLimitKiB);
+    std::memcpy(block + kSaltAt, record.password.salt.data(), kPasswordSaltBytes);
+    std::memcpy(block + kHashAt, record.password.hash.data(), kPasswordHashBytes);
+  }
+  std::memcpy(bytes, out, kRecordBytes);
+  return Status::Ok();
+}
+
+StudentRecord ReservedStudentRecord() {
+  StudentRecord reserved;
+  reserved.StudentName = std::string(kStudentNameBytes, ' ');
+  return reserved;
+}
+
+Status ReadStudentFile(const std::filesystem::path& path, StudentFile& out) {
+  return Load(path, out);
+}
+
+Status AppendStudentRecord(const std::filesystem::path& path, StudentRecord record, int& recordNumber) {
+  StudentFile file;
+  if (const Status loaded = Load(path, file); !loaded.ok) return loaded;
+  // A missing or empty file gets its reserved record first.
+  if (file.RecordCount() == 0) {
+    file.bytes.assign(kRecordBytes, 0);
+    const Status reserved = EncodeStudentRecord(ReservedStudentRecord(), file.bytes.data());
+    if (!reserved.ok) return reserved;
+    file.records.push_back(ReservedStudentRecord());
+  }
+  if (file.RecordCount() >= kMaxStudentRecords) {
+    return Status::Error("The student file " + path.string() + " is full: it holds " +
+                         std::to_string(kMaxStudentRecords) + " records.");
+  }
+  recordNumber = file.RecordCount() + 1;
+  record.StudentNumber = recordNumber - 1;
+  return Store(path, file, recordNumber, record);
+}
+
+Status ReplaceStudentRecord(const std::filesystem::path& path, int recordNumber,
+                            const StudentRecord& expected, const StudentRecord& record) {
+  StudentFile file;
+  if (const Status loaded = Load(path, file); !loaded.ok) return loaded;
+  if (recordNumber < 2 || recordNumber > file.RecordCount()) {
+    return Status::Error("The student file " + path.string() + " no longer holds record " +
+                         std::to_string(recordNumber) + ".");
+  }
+  const StudentRecord& present = file.records[static_cast<std::size_t>(recordNumber - 1)];
+  if (present.StudentName != expected.StudentName || present.password != expected.password) {
+    return Status::Error("The student file " + path.string() + " has changed: record " +
+                         std::to_string(recordNumber) + " no longer belongs to the student who signed in.");
+  }
+  StudentRecord written = record;
+  written.StudentNumber = recordNumber - 1;
+  return Store(path, file, recordNumber, written);
+}
+
+// ---- Passwords ----
+
+bool AcceptablePassword(std::string_view password, std::string& reason) {
+  std::size_t characters = 0;
+  for (char c : password) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+  }
+  if (characters < kMinPasswordCharacters) {
+    reason = "A PASSWORD NEEDS AT LEAST " + std::to_string(kMinPasswordCharacters) + " CHARACTERS.";
+    return false;
+  }
+  if (characters > kMaxPasswordCharacters) {
+    reason = "A PASSWORD HAS AT MOST " + std::to_string(kMaxPasswordCharacters) + " CHARACTERS.";
+    return false;
+  }
+  return true;
+}
+
+bool HashPassword(std::string_view password, PasswordHash& out, std::string& reason) {
+  EnsureSodium();
+  PasswordHash made;
+  made.version = kArgon2idVersion;
+  made.opsLimit = testOpsLimit != 0 ? testOpsLimit : kPasswordOpsLimit;
+  made.memLimitKiB = testMemLimitKiB != 0 ? testMemLimitKiB : kPasswordMemLimitKiB;
+  randombytes_buf(made.salt.data(), made.salt.size());
+  if (crypto_pwhash(made.hash.data(), made.hash.size(), password.data(), password.size(), made.salt.data(),
+                    made.opsLimit, static_cast<std::size_t>(made.memLimitKiB) * 1024,
+                    crypto_pwhash_ALG_ARGON2ID13) != 0) {
+    reason = "the password check could not be computed (not enough memory)";
+    return false;
+  }
+  out = made;
+  return true;
+}
+
+bool VerifyPassword(const PasswordHash& stored, std::string_view password) {
+  if (stored.version != kArgon2idVersion) return false;
+  if (stored.opsLimit < kMinPasswordOpsLimit || stored.opsLimit > kMaxPasswordOpsLimit ||
+      stored.memLimitKiB < kMinPasswordMemLimitKiB || stored.memLimitKiB > kMaxPasswordMemLimitKiB) {
+    return false;
+  }
+  EnsureSodium();
+  std::array<std::uint8_t, kPasswordHashBytes> computed{};
+  if (crypto_pwhash(computed.data(), computed.size(), password.data(), password.size(), stored.salt.data(),
+                    stored.opsLimit, static_cast<std::size_t>(stored.memLimitKiB) * 1024,
+                    crypto_pwhash_ALG_ARGON2ID13) != 0) {
+    return false;
+  }
+  const bool match = sodium_memcmp(computed.data(), stored.hash.data(), computed.size()) == 0;
+  sodium_memzero(computed.data(), computed.size());
+  return match;
+}
+
+void SetPasswordCostForTesting(std::uint32_t opsLimit, std::uint32_t memLimitKiB) {
+  testOpsLimit = opsLimit;
+  testMemLimitKiB = memLimitKiB;
+}
+
+}  // namespace oxa
