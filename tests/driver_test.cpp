@@ -134,7 +134,8 @@ TEST_P(QuitTest, ShowsTheNextWindow) {
     EXPECT_EQ(t.s().TutorialStep, 0);
   }
   if (c.objective != 0) {
-    EXPECT_EQ(t.s().CarriedScore.Value(), 93);
+    // The score screen counted the run's 93 points, and its 5-point bonus after two ticks.
+    EXPECT_EQ(t.s().ExamTotalPoints.Value(), 98);
   }
   if (c.lesson == 7) {
     EXPECT_EQ(t.s().LessonNumber.Value(), 0);
@@ -268,7 +269,8 @@ TEST(Driver, RodBlockDuringAScramCostsNothing) {
   t.Start(1);
   t.RunTicks(1);
   t.RunFor(6);  // the scram ends the objective after its message
-  EXPECT_EQ(t.s().CarriedScore.Value(), 100);
+  EXPECT_EQ(t.s().Score.Value(), 100);
+  EXPECT_EQ(t.s().ExamTotalPoints.Value(), 105);  // all 100 points reached the score screen
 }
 
 struct CoreFlowCase {

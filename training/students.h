@@ -11,17 +11,16 @@
 //           2 + n  SimExamDate      length n (0..14), then n characters
 //           2      StudentFlag      1 keeps CLEAR ALL EXAM DATA and HELP shown; carried over by every save
 //
-// The fields end at byte 68 at the latest (2 + 30 + 2 + (2 + 14) + 2 + (2 + 14) + 2). The rest of the
-// record is filler that the fields never reach; from byte 68 it holds the student's password check, a
-// block that readers of the fields alone ignore:
+// The fields end at byte 70 at the latest (2 + 30 + 2 + (2 + 14) + 2 + (2 + 14) + 2). The rest of the
+// record is filler that the fields never reach; from byte 70 to its end it holds the student's password
+// check, a block that readers of the fields alone ignore:
 //
-//       68      1  version          0 no password yet, 1 Argon2id
-//       69      1  (zero)
-//       70      4  opslimit         Argon2id passes, unsigned little-endian
-//       74      4  memlimit         Argon2id memory in KiB, unsigned little-endian
-//       78     16  salt             random, per student and per password
-//       94     32  hash             Argon2id of the password with the salt and the two limits
-//      126      2  (zero)
+//       70      1  version          0 no password yet, 1 Argon2id
+//       71      1  (zero)
+//       72      4  opslimit         Argon2id passes, unsigned little-endian
+//       76      4  memlimit         Argon2id memory in KiB, unsigned little-endian
+//       80     16  salt             random, per student and per password
+//       96     32  hash             Argon2id of the password with the salt and the two limits
 //
 // Only the salted, slow hash is stored, never the password. The limits are stored with the hash, so a
 // record hashed with other limits still verifies.

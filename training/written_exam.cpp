@@ -242,8 +242,9 @@ void ExitExam(Sim& sim) {
 
 }  // namespace
 
-Status ParseQuestionPool(std::string_view text, std::vector<ExamQuestion>& out) {
-  out.clear();
+Status ParseQuestionPool(std::string_view text, std::vector<ExamQuestion>& pool) {
+  pool.clear();
+  std::vector<ExamQuestion> out;
   if (text.size() > kMaxPoolBytes) return Status::Error("the question pool is larger than 1 MiB");
   const std::vector<std::string_view> lines = Lines(text);
   static const char* const kFields[] = {"Q: ", "1: ", "2: ", "3: ", "4: ", "KEY: ", "WHY: "};
@@ -295,10 +296,9 @@ Status ParseQuestionPool(std::string_view text, std::vector<ExamQuestion>& out) 
     out.push_back(std::move(question));
   }
   if (out.size() != kPoolQuestionCount) {
-    const std::size_t found = out.size();
-    out.clear();
-    return Status::Error("the pool holds " + std::to_string(found) + " questions, not 21");
+    return Status::Error("the pool holds " + std::to_string(out.size()) + " questions, not 21");
   }
+  pool = std::move(out);
   return Status::Ok();
 }
 

@@ -1,0 +1,343 @@
+// The student file: its 128-byte records read from bytes the test writes itself, written back in the same
+// layout, the password check in the filler, and the refusals that keep a record from being lost or
+// written past its place.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+#include "fixtures/case_names.h"
+#include "fixtures/file_fixtures.h"
+#include "training/students.h"
+
+namespace oxa {
+namespace {
+
+using testing::Bytes;
+using testing::PeekI16;
+using testing::PeekText;
+using testing::PokeI16;
+using testing::PokeText;
+using testing::ReadBytes;
+using testing::RecordOffset;
+using testing::ScratchDir;
+using testing::WriteBytes;
+
+// Every test hashes with libsodium's smallest limits, so that a test takes milliseconds; one test below
+// uses the program's own.
+class CheapPasswords : public ::testing::Environment {
+ public:
+  void SetUp() override { SetPasswordCostForTesting(1, 8); }
+  void TearDown() override { SetPasswordCostForTesting(0, 0); }
+};
+[[maybe_unused]] ::testing::Environment* const kCheapPasswords =
+    ::testing::AddGlobalTestEnvironment(new CheapPasswords);
+
+// One record as the design lays it out: number, 30-byte name, written score, written date, simulator
+// score, simulator date, flag; the filler zero.
+void PokeStudent(Bytes& bytes, std::size_t record, const std::string& name, int written,
+                 const std::string& writtenDate, int sim, const std::string& simDate, int flag) {
+  const std::size_t at = RecordOffset(record);
+  if (bytes.size() < at + 128) bytes.resize(at + 128, 0);
+  PokeI16(bytes, at, static_cast<std::int16_t>(record - 1));
+  std::string field = name;
+  field.resize(30, ' ');
+  testing::Poke(bytes, at + 2, field.data(), 30);
+  PokeI16(bytes, at + 32, static_cast<std::int16_t>(written));
+  PokeText(bytes, at + 34, writtenDate);
+  std::size_t offset = at + 36 + writtenDate.size();
+  PokeI16(bytes, offset, static_cast<std::int16_t>(sim));
+  PokeText(bytes, offset + 2, simDate);
+  offset += 4 + simDate.size();
+  PokeI16(bytes, offset, static_cast<std::int16_t>(flag));
+}
+
+// The reserved record and three students, one with a name in Windows-1252 (0xE9 is e acute).
+Bytes FixtureFile() {
+  Bytes bytes;
+  PokeStudent(bytes, 1, "", 0, "", 0, "", 0);
+  PokeStudent(bytes, 2, "ALICE OPERATOR", 85, "3/14/2026", 95, "12/1/2025", 0);
+  PokeStudent(bytes, 3, "Ren\xE9 Dubois", 0, "", 90, "1/2/2026", 1);
+  PokeStudent(bytes, 4, "ALICE OPERATOR", 0, "", 0, "", 0);
+  return bytes;
+}
+
+class StudentFileTest : public ::testing::Test {
+ protected:
+  std::filesystem::path File() const { return dir / "Students.dat"; }
+  ScratchDir dir;
+};
+
+TEST_F(StudentFileTest, FixtureWrittenByteByByteReadsAsItsFields) {
+  WriteBytes(File(), FixtureFile());
+  StudentFile file;
+  const Status read = ReadStudentFile(File(), file);
+  ASSERT_TRUE(read.ok) << read.message;
+  ASSERT_EQ(file.RecordCount(), 4);
+  const StudentRecord& alice = file.records[1];
+  EXPECT_EQ(alice.StudentNumber, 1);
+  EXPECT_EQ(alice.StudentName, "ALICE OPERATOR                ");
+  EXPECT_EQ(alice.WrittenScore, 85);
+  EXPECT_EQ(alice.WrittenExamDate, "3/14/2026");
+  EXPECT_EQ(alice.SimScore, 95);
+  EXPECT_EQ(alice.SimExamDate, "12/1/2025");
+  EXPECT_EQ(alice.StudentFlag, 0);
+  EXPECT_FALSE(alice.password.Present());
+  const StudentRecord& rene = file.records[2];
+  EXPECT_EQ(TrimmedName(rene.StudentName), "Ren\u00e9 Dubois");
+  EXPECT_EQ(rene.WrittenExamDate, "");
+  EXPECT_EQ(rene.SimScore, 90);
+  EXPECT_EQ(rene.StudentFlag, 1);
+  EXPECT_EQ(file.records[3].StudentNumber, 3);
+}
+
+TEST_F(StudentFileTest, EncodedRecordKeepsEveryFieldInItsPlace) {
+  const Bytes fixture = FixtureFile();
+  WriteBytes(File(), fixture);
+  StudentFile file;
+  ASSERT_TRUE(ReadStudentFile(File(), file).ok);
+  for (int record = 2; record <= 4; ++record) {
+    std::uint8_t bytes[128];
+    ASSERT_TRUE(EncodeStudentRecord(file.records[static_cast<std::size_t>(record - 1)], bytes).ok);
+    EXPECT_EQ(Bytes(bytes, bytes + 128), Bytes(fixture.begin() + static_cast<long>(RecordOffset(record)),
+                                               fixture.begin() + static_cast<long>(RecordOffset(record + 1))))
+        << "record " << record;
+  }
+}
+
+TEST_F(StudentFileTest, PasswordCheckSitsInTheFillerWhereDatesNeverReach) {
+  StudentRecord record;
+  ASSERT_TRUE(PadStudentName("BOB", record.StudentName).ok);
+  record.StudentNumber = 1;
+  record.WrittenExamDate = std::string(kExamDateBytes, '1');
+  record.SimExamDate = std::string(kExamDateBytes, '2');
+  record.StudentFlag = 1;
+  std::string reason;
+  ASSERT_TRUE(HashPassword("rods in, rods out", record.password, reason)) << reason;
+  std::uint8_t raw[128];
+  ASSERT_TRUE(EncodeStudentRecord(record, raw).ok);
+  const Bytes bytes(raw, raw + 128);
+  // The given fields, both dates at their longest: the flag ends at byte 70.
+  EXPECT_EQ(PeekText(bytes, 34), std::string(14, '1'));
+  EXPECT_EQ(PeekI16(bytes, 50), 0);
+  EXPECT_EQ(PeekText(bytes, 52), std::string(14, '2'));
+  EXPECT_EQ(PeekI16(bytes, 68), 1);
+  EXPECT_EQ(kPasswordBlockOffset, 70u);
+  // The check: version 1, the limits (1 pass over 8 KiB here), salt and hash; the password nowhere.
+  EXPECT_EQ(bytes[70], 1);
+  EXPECT_EQ(testing::PeekI32(bytes, 72), 1);
+  EXPECT_EQ(testing::PeekI32(bytes, 76), 8);
+  EXPECT_TRUE(std::equal(record.password.salt.begin(), record.password.salt.end(), bytes.begin() + 80));
+  EXPECT_TRUE(std::equal(record.password.hash.begin(), record.password.hash.end(), bytes.begin() + 96));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()).find("rods in"), std::string::npos);
+  StudentRecord back;
+  ASSERT_TRUE(DecodeStudentRecord(raw, 2, back).ok);
+  EXPECT_EQ(back.password, record.password);
+  EXPECT_TRUE(VerifyPassword(back.password, "rods in, rods out"));
+  EXPECT_FALSE(VerifyPassword(back.password, "rods in, rods ou"));
+}
+
+TEST_F(StudentFileTest, ProgramLimitsHashAndVerify) {
+  SetPasswordCostForTesting(0, 0);
+  PasswordHash hash;
+  std::string reason;
+  const bool made = HashPassword("interactive limits", hash, reason);
+  SetPasswordCostForTesting(1, 8);
+  ASSERT_TRUE(made) << reason;
+  EXPECT_EQ(hash.opsLimit, kPasswordOpsLimit);
+  EXPECT_EQ(hash.memLimitKiB, kPasswordMemLimitKiB);
+  EXPECT_TRUE(VerifyPassword(hash, "interactive limits"));
+  // A second hash of the same password has its own salt.
+  PasswordHash again;
+  ASSERT_TRUE(HashPassword("interactive limits", again, reason));
+  EXPECT_NE(again.salt, hash.salt);
+}
+
+TEST_F(StudentFileTest, TwoRegistrationsOfOneNameAreTwoRecords) {
+  StudentRecord record;
+  ASSERT_TRUE(PadStudentName("SAME NAME", record.StudentName).ok);
+  int first = 0;
+  int second = 0;
+  ASSERT_TRUE(AppendStudentRecord(File(), record, first).ok);
+  ASSERT_TRUE(AppendStudentRecord(File(), record, second).ok);
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(second, 3);
+  // The missing file got its reserved record first.
+  const Bytes bytes = ReadBytes(File());
+  ASSERT_EQ(bytes.size(), 3 * 128u);
+  EXPECT_EQ(PeekI16(bytes, RecordOffset(1)), 0);
+  EXPECT_EQ(std::string(bytes.begin() + 2, bytes.begin() + 32), std::string(30, ' '));
+  EXPECT_EQ(PeekI16(bytes, RecordOffset(2)), 1);
+  EXPECT_EQ(PeekI16(bytes, RecordOffset(3)), 2);
+}
+
+TEST_F(StudentFileTest, MissingAndEmptyFilesHoldNoRecord) {
+  StudentFile file;
+  ASSERT_TRUE(ReadStudentFile(File(), file).ok);
+  EXPECT_EQ(file.RecordCount(), 0);
+  WriteBytes(File(), {});
+  ASSERT_TRUE(ReadStudentFile(File(), file).ok);
+  EXPECT_EQ(file.RecordCount(), 0);
+}
+
+struct DamageCase {
+  const char* name;
+  void (*damage)(Bytes&);
+  const char* said;  // part of the message
+};
+
+class DamagedStudentFile : public StudentFileTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedStudentFile, IsRefusedAndNeverWritten) {
+  Bytes bytes = FixtureFile();
+  GetParam().damage(bytes);
+  WriteBytes(File(), bytes);
+  StudentFile file;
+  const Status read = ReadStudentFile(File(), file);
+  EXPECT_FALSE(read.ok);
+  EXPECT_NE(read.message.find(GetParam().said), std::string::npos) << read.message;
+  EXPECT_NE(read.message.find(File().string()), std::string::npos) << read.message;
+  // Neither a registration nor a save touches it.
+  StudentRecord record;
+  ASSERT_TRUE(PadStudentName("NEW", record.StudentName).ok);
+  int number = 0;
+  EXPECT_FALSE(AppendStudentRecord(File(), record, number).ok);
+  EXPECT_FALSE(ReplaceStudentRecord(File(), 2, record, record).ok);
+  EXPECT_EQ(ReadBytes(File()), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Students, DamagedStudentFile,
+    ::testing::Values(
+        DamageCase{"Truncated", [](Bytes& b) { b.resize(b.size() - 5); }, "ends inside a record"},
+        DamageCase{"DateLongerThanItsField", [](Bytes& b) { PokeI16(b, RecordOffset(2) + 34, 15); },
+                   "record 2: the written exam date is 15 characters long"},
+        DamageCase{"DatePastTheRecord", [](Bytes& b) { PokeI16(b, RecordOffset(3) + 34, 30000); },
+                   "record 3: the written exam date"},
+        DamageCase{"WrongStudentNumber", [](Bytes& b) { PokeI16(b, RecordOffset(4), 9); },
+                   "record 4: it says it is student number 9"},
+        DamageCase{"UnknownPasswordForm", [](Bytes& b) { b[RecordOffset(2) + 70] = 7; },
+                   "record 2: its password check has an unknown form"},
+        DamageCase{"PasswordLimitsOutOfBounds",
+                   [](Bytes& b) {
+                     b[RecordOffset(3) + 70] = 1;
+                     testing::PokeI32(b, RecordOffset(3) + 72, 2);
+                     testing::PokeI32(b, RecordOffset(3) + 76, 4 << 20);  // 4 GiB
+                   },
+                   "outside the bounds"}),
+    testing::CaseName());
+
+struct FieldCase {
+  const char* name;
+  std::string studentName;
+  std::string writtenDate;
+  const char* said;
+};
+
+class OverlongField : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(OverlongField, IsRefusedNotWrittenPastItsPlace) {
+  StudentRecord record;
+  record.StudentName = GetParam().studentName;
+  record.WrittenExamDate = GetParam().writtenDate;
+  std::uint8_t bytes[128];
+  std::fill(bytes, bytes + 128, 0xAA);
+  const Status encoded = EncodeStudentRecord(record, bytes);
+  EXPECT_FALSE(encoded.ok);
+  EXPECT_NE(encoded.message.find(GetParam().said), std::string::npos) << encoded.message;
+  EXPECT_EQ(bytes[127], 0xAA);  // nothing written
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Students, OverlongField,
+    ::testing::Values(FieldCase{"NameOf31", std::string(31, 'N'), "", "longer than its field"},
+                      FieldCase{"DateOf15", "A", "12/31/2026 12:00", "longer than its field"},
+                      FieldCase{"NameOutsideTheCodePage", "\xE2\x82\xAC\xF0\x9F\x98\x80", "",
+                                "cannot store"}),
+    testing::CaseName());
+
+TEST_F(StudentFileTest, ReplaceWritesOnlyTheSameStudentsRecord) {
+  WriteBytes(File(), FixtureFile());
+  StudentFile file;
+  ASSERT_TRUE(ReadStudentFile(File(), file).ok);
+  StudentRecord expected = file.records[1];
+  StudentRecord updated = expected;
+  updated.SimScore = 88;
+  updated.SimExamDate = "2/2/2026";
+  ASSERT_TRUE(ReplaceStudentRecord(File(), 2, expected, updated).ok);
+  const Bytes after = ReadBytes(File());
+  const Bytes before = FixtureFile();
+  // Record 2 changed; the others are byte for byte as they were.
+  for (int record : {1, 3, 4}) {
+    EXPECT_EQ(Bytes(after.begin() + static_cast<long>(RecordOffset(record)),
+                    after.begin() + static_cast<long>(RecordOffset(record + 1))),
+              Bytes(before.begin() + static_cast<long>(RecordOffset(record)),
+                    before.begin() + static_cast<long>(RecordOffset(record + 1))))
+        << record;
+  }
+  ASSERT_TRUE(ReadStudentFile(File(), file).ok);
+  EXPECT_EQ(file.records[1].SimScore, 88);
+  EXPECT_EQ(file.records[1].WrittenScore, 85);
+  // Another student at that place (the file replaced meanwhile): refused, nothing written.
+  const Bytes now = ReadBytes(File());
+  EXPECT_FALSE(ReplaceStudentRecord(File(), 3, expected, updated).ok);
+  EXPECT_FALSE(ReplaceStudentRecord(File(), 9, expected, updated).ok);
+  EXPECT_EQ(ReadBytes(File()), now);
+}
+
+TEST_F(StudentFileTest, FailedSaveLeavesThePreviousFileByteIdentical) {
+  WriteBytes(File(), FixtureFile());
+  const Bytes before = ReadBytes(File());
+  StudentFile file;
+  ASSERT_TRUE(ReadStudentFile(File(), file).ok);
+  StudentRecord updated = file.records[1];
+  updated.WrittenScore = 100;
+  StudentRecord newcomer;
+  ASSERT_TRUE(PadStudentName("NEWCOMER", newcomer.StudentName).ok);
+  for (SaveStep failing :
+       {SaveStep::kCreate, SaveStep::kWrite, SaveStep::kSync, SaveStep::kClose, SaveStep::kRename}) {
+    SetSaveFaultForTesting([failing](SaveStep step) { return step == failing ? EIO : 0; });
+    int number = 0;
+    const Status replaced = ReplaceStudentRecord(File(), 2, file.records[1], updated);
+    const Status appended = AppendStudentRecord(File(), newcomer, number);
+    SetSaveFaultForTesting(nullptr);
+    EXPECT_FALSE(replaced.ok) << static_cast<int>(failing);
+    EXPECT_FALSE(appended.ok) << static_cast<int>(failing);
+    EXPECT_NE(replaced.message.find("cannot be saved"), std::string::npos) << replaced.message;
+    EXPECT_EQ(ReadBytes(File()), before) << static_cast<int>(failing);
+  }
+}
+
+struct PasswordCase {
+  const char* name;
+  const char* password;
+  bool acceptable;
+};
+
+class PasswordRule : public ::testing::TestWithParam<PasswordCase> {};
+
+TEST_P(PasswordRule, EightToSixtyFourCharacters) {
+  std::string reason;
+  EXPECT_EQ(AcceptablePassword(GetParam().password, reason), GetParam().acceptable) << reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Students, PasswordRule,
+    ::testing::Values(
+        PasswordCase{"Empty", "", false}, PasswordCase{"Seven", "1234567", false},
+        PasswordCase{"Eight", "12345678", true},
+        PasswordCase{"EightAccented", "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", true},
+        PasswordCase{"SixtyFour", "1234567890123456789012345678901234567890123456789012345678901234", true},
+        PasswordCase{"SixtyFive", "12345678901234567890123456789012345678901234567890123456789012345",
+                     false}),
+    testing::CaseName());
+
+TEST(StudentPasswords, RecordWithoutCheckMatchesNoPassword) {
+  const PasswordHash none;
+  EXPECT_FALSE(VerifyPassword(none, ""));
+  EXPECT_FALSE(VerifyPassword(none, "anything at all"));
+}
+
+}  // namespace
+}  // namespace oxa
