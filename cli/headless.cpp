@@ -117,6 +117,7 @@ HeadlessRunner::HeadlessRunner(RunOptions options)
       player_(sim_, std::move(options_.script)) {
   sim_.dataDir = options_.dataDir;
   sim_.userDir = options_.userDir;
+  if (!options_.today.empty()) sim_.today = [date = options_.today] { return date; };
 }
 
 Status HeadlessRunner::PrepareTrace() {

@@ -42,6 +42,7 @@ struct RunOptions {
   std::filesystem::path userDir;           // files the program writes; empty: dataDir
   const std::filesystem::path& UserDir() const { return userDir.empty() ? dataDir : userDir; }
   double clockSeconds = 12 * 3600.0;  // time of day at the start
+  std::string today;  // the date the program believes it is ("2/14/2026"); empty: the computer's
   // Trace columns: values of the state by name; an array value gives one column per element
   // ("RodPosition(1)" ..), "Name(i)" one element. Lists of varying length cannot be columns.
   std::vector<std::string> traceFields;

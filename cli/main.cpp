@@ -143,6 +143,8 @@ int main(int argc, char** argv) {
                  "one folder for every file, read and written (default: the shipped files from Data beside "
                  "the program, else ../share/oxa; slots, First.dat and Students.dat from the user's folder)");
   app.add_option("--clock", clock, "time of day at the start, HH:MM:SS (seeds the random numbers)");
+  std::string date;
+  app.add_option("--date", date, "today's date as the program writes it, M/D/YYYY (default: the computer's)");
   app.add_option("--save-slot", saveSlot, "at the end, save a snapshot into this slot")
       ->check(CLI::Range(1, 10));
   app.add_option("--description", description,
@@ -211,6 +213,17 @@ int main(int argc, char** argv) {
   const auto clockSeconds = oxa::ParseClock(clock);
   if (!clockSeconds) return Fail("--clock must be HH:MM:SS");
   options.clockSeconds = *clockSeconds;
+  if (!date.empty()) {
+    int month = 0, day = 0, year = 0;
+    char slash1 = 0, slash2 = 0;
+    std::string rest;
+    std::istringstream in(date);
+    if (!(in >> month >> slash1 >> day >> slash2 >> year) || slash1 != '/' || slash2 != '/' || (in >> rest) ||
+        month < 1 || month > 12 || day < 1 || day > 31 || year < 1000 || year > 9999) {
+      return Fail("--date must be M/D/YYYY, e.g. 2/14/2026");
+    }
+    options.today = std::to_string(month) + "/" + std::to_string(day) + "/" + std::to_string(year);
+  }
   const auto descriptionBytes = oxa::Utf8ToCp1252Exactly(description);
   if (!descriptionBytes) {
     return Fail(

@@ -11,6 +11,7 @@
 #include "core/menus.h"
 #include "core/snapshot.h"
 #include "fixtures/file_fixtures.h"
+#include "training/students.h"
 
 namespace oxa {
 namespace {
@@ -30,6 +31,7 @@ class Flows : public ::testing::Test {
     options.screenHeight = height;
     options.ticks = ticks;
     options.dataDir = data;
+    options.today = "2/14/2026";
     const Status parsed =
         ParseScriptFile(std::string(OXA_SOURCE_DIR) + "/tests/flows/" + name + ".txt", options.script);
     EXPECT_TRUE(parsed.ok) << parsed.message;
@@ -39,6 +41,7 @@ class Flows : public ::testing::Test {
     return *runner;
   }
   bool Shown(const char* window) { return runner->sim().view[window].visible; }
+  const std::string& Caption(const char* control) { return runner->sim().view[control].caption; }
   long Count(const std::string& effect) {
     const auto& log = runner->host().log;
     return std::count(log.begin(), log.end(), effect);
@@ -148,6 +151,94 @@ TEST_F(Flows, FullSlotsGiveTheirMessageUntilItIsAnswered) {
   for (int slot = 1; slot <= kSlotCount; ++slot)
     EXPECT_EQ(ReadSlotDescription(data, slot), "USED " + std::to_string(slot));
   EXPECT_EQ(runner->sim().endReason, "tick limit");
+}
+
+// ---- Certification ----
+
+TEST_F(Flows, StudentPassesBothExaminationsAndIsCertified) {
+  Play("certification_pass", 5000);
+  const PlantState& s = runner->sim().state;
+  // Five objectives, each met within its bonus time: 5 x 105 points.
+  EXPECT_EQ(Count("show frmScore"), 5);
+  EXPECT_EQ(s.ExamTotalPoints.Value(), 525);
+  EXPECT_EQ(Count("show frmScramMessageCert") + Count("show frmOutofPhaseMessageCert") +
+                Count("show frmPointsZeroMessage"),
+            0);
+  EXPECT_EQ(runner->sim().certification.exam.ExamBank, 1);  // the answers of the script are bank 1's
+  ASSERT_TRUE(Shown("frmCertification"));
+  EXPECT_EQ(Caption("frmCertification.lblWelcome"), "Jane Operator");
+  EXPECT_EQ(Caption("frmCertification.lblSimScore"), "100 %");
+  EXPECT_EQ(Caption("frmCertification.lblSimDate"), "2/14/2026");
+  EXPECT_EQ(Caption("frmCertification.lblWrittenScore"), "85 %");
+  EXPECT_EQ(Caption("frmCertification.lblWrittenDate"), "2/14/2026");
+  EXPECT_EQ(Caption("frmCertification.lblOverallScore"), "92.5%");
+  EXPECT_EQ(Caption("frmCertification.lblCertification"), "CERTIFIED SENIOR REACTOR OPERATOR");
+  EXPECT_FALSE(runner->sim().view["frmCertification.cmdSimExam"].enabled);
+  EXPECT_FALSE(runner->sim().view["frmCertification.cmdWritten"].enabled);
+  EXPECT_EQ(s.ObjectiveNumber, 0);
+  // The record on disk.
+  StudentFile file;
+  ASSERT_TRUE(ReadStudentFile(data / "Students.dat", file).ok);
+  ASSERT_EQ(file.RecordCount(), 2);
+  EXPECT_EQ(TrimmedName(file.records[1].StudentName), "Jane Operator");
+  EXPECT_EQ(file.records[1].SimScore, 100);
+  EXPECT_EQ(file.records[1].WrittenScore, 85);
+  EXPECT_EQ(file.records[1].SimExamDate, "2/14/2026");
+  EXPECT_TRUE(VerifyPassword(file.records[1].password, "correct-horse"));
+}
+
+TEST_F(Flows, FailedFirstRunGivesOneMoreTryFromFiftyPointsLess) {
+  // Stopped in the first tick of the second run.
+  Play("certification_second_try", 4);
+  EXPECT_TRUE(Shown("frmPanel"));
+  EXPECT_EQ(runner->sim().state.ObjectiveNumber, 1);
+  EXPECT_EQ(runner->sim().state.Score.Value(), 50);
+  EXPECT_EQ(Caption("frmPanel.lblScore"), "50");
+  EXPECT_EQ(runner->sim().state.ExamTotalPoints.Value(), 105);
+  // The whole script, from a fresh student file: the second failure ends the examination.
+  std::filesystem::remove(data / "Students.dat");
+  Play("certification_second_try");
+  EXPECT_TRUE(Shown("frmScore"));
+  EXPECT_EQ(Caption("frmScore.txtResults3"), "ALL OBJECTIVE\r\nPOINTS LOST\r\nCERTIFICATION TERMINATED");
+  EXPECT_FALSE(runner->sim().view["frmScore.cmdExit"].visible);
+  EXPECT_EQ(runner->sim().state.ExamTotalPoints.Value(), 0);
+  EXPECT_EQ(runner->sim().state.CertificationTerminated.Value(), 1);
+}
+
+TEST_F(Flows, ScramEndsTheObjectiveAfterItsMessage) {
+  Play("certification_scram");
+  EXPECT_EQ(Count("show frmScramMessageCert"), 1);
+  EXPECT_EQ(Count("hide frmScramMessageCert"), 1);
+  EXPECT_EQ(runner->sim().endReason, "the script has ended");
+  EXPECT_TRUE(Shown("frmScore"));
+  EXPECT_FALSE(Shown("frmPanel"));
+  EXPECT_NE(Caption("frmScore.txtResults2").find("REACTOR SCRAM"), std::string::npos);
+  EXPECT_EQ(Caption("frmScore.txtResults3"),
+            "OBJECTIVE NOT MET\r\nONE MORE CHANCE\r\nTRY AGAIN\r\n\r\nPOINTS DEDUCTED: 50");
+  // The message stood 5 s: the score screen came after the tick of the scram and no other.
+  EXPECT_EQ(runner->sim().ticksCompleted, 10);
+}
+
+TEST_F(Flows, AllPointsLostEndsTheExamination) {
+  Play("certification_points_zero");
+  EXPECT_EQ(Count("show frmPointsZeroMessage"), 1);
+  EXPECT_TRUE(Shown("frmScore"));
+  EXPECT_EQ(Caption("frmScore.txtResults3"), "ALL OBJECTIVE\r\nPOINTS LOST\r\nCERTIFICATION TERMINATED");
+  EXPECT_EQ(runner->sim().state.CarriedScore.Value(), 0);
+  EXPECT_EQ(runner->sim().state.Score.Value(), 0);
+}
+
+TEST_F(Flows, PassOutOfReachAfterObjectiveTwoEndsTheExamination) {
+  Play("certification_not_possible", 1000);
+  EXPECT_TRUE(Shown("frmScore"));
+  EXPECT_EQ(Caption("frmScore.lblObjectiveNum"), "OBJECTIVE NO. 2 RESULTS");
+  EXPECT_EQ(Caption("frmScore.txtResults3"),
+            "CAN NO LONGER ACHIEVE PASSING SCORE OF 400 POINTS\r\nCERTIFICATION TERMINATED");
+  EXPECT_EQ(Caption("frmScore.txtResults2"),
+            "Objective Points Deducted:  70\r\nPoints Earned This Objctive:  35\r\nTotal Points All "
+            "Objectives:  80");
+  EXPECT_EQ(runner->sim().state.BestPossibleTotal.Value(), 395);
+  EXPECT_TRUE(runner->sim().view["frmScore.cmdExit"].visible);
 }
 
 }  // namespace
