@@ -55,6 +55,7 @@ void RegisterTurbineActions(ActionRegistry& registry);
 void RegisterECCSActions(ActionRegistry& registry);
 void RegisterPanelMenuActions(ActionRegistry& registry);
 void RegisterMenuActions(ActionRegistry& registry);
+void RegisterTutorialActions(ActionRegistry& registry);
 void RegisterObjectiveActions(ActionRegistry& registry);
 void RegisterScoreActions(ActionRegistry& registry);
 void RegisterCertificationActions(ActionRegistry& registry);

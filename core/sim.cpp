@@ -129,6 +129,7 @@ ActionRegistry::ActionRegistry() {
   RegisterECCSActions(*this);
   RegisterPanelMenuActions(*this);
   RegisterMenuActions(*this);
+  RegisterTutorialActions(*this);
   RegisterObjectiveActions(*this);
   RegisterScoreActions(*this);
   RegisterCertificationActions(*this);

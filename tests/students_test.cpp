@@ -215,6 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "record 2: the written exam date is 15 characters long"},
         DamageCase{"DatePastTheRecord", [](Bytes& b) { PokeI16(b, RecordOffset(3) + 34, 30000); },
                    "record 3: the written exam date"},
+        DamageCase{"UndefinedByteInTheName", [](Bytes& b) { b[RecordOffset(2) + 5] = 0x81; },
+                   "record 2: the name holds the byte 0x81, which is no character"},
         DamageCase{"WrongStudentNumber", [](Bytes& b) { PokeI16(b, RecordOffset(4), 9); },
                    "record 4: it says it is student number 9"},
         DamageCase{"UnknownPasswordForm", [](Bytes& b) { b[RecordOffset(2) + 70] = 7; },

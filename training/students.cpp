@@ -49,6 +49,23 @@ std::string Where(int recordNumber) {
   return "record " + std::to_string(recordNumber) + ": ";
 }
 
+// A byte that Windows-1252 leaves undefined: a text holding one could not be written back as it was.
+bool UndefinedByte(std::string_view bytes, unsigned& found) {
+  for (char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D) {
+      found = byte;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string Hex(unsigned byte) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  return std::string("0x") + kDigits[(byte >> 4) & 0xF] + kDigits[byte & 0xF];
+}
+
 // A date field at `offset`: its length, at most kExamDateBytes, then its characters. Advances `offset`.
 bool ReadDate(const std::uint8_t* bytes, std::size_t& offset, std::string& out, const char* what,
               int recordNumber, std::string& error) {
@@ -58,8 +75,12 @@ bool ReadDate(const std::uint8_t* bytes, std::size_t& offset, std::string& out, 
             " characters long; its field holds " + std::to_string(kExamDateBytes);
     return false;
   }
-  out = Cp1252ToUtf8(
-      std::string(reinterpret_cast<const char*>(bytes + offset + 2), static_cast<std::size_t>(length)));
+  const std::string raw(reinterpret_cast<const char*>(bytes + offset + 2), static_cast<std::size_t>(length));
+  if (unsigned byte = 0; UndefinedByte(raw, byte)) {
+    error = Where(recordNumber) + "the " + what + " holds the byte " + Hex(byte) + ", which is no character";
+    return false;
+  }
+  out = Cp1252ToUtf8(raw);
   offset += 2 + static_cast<std::size_t>(length);
   return true;
 }
@@ -94,31 +115,12 @@ Status Load(const std::filesystem::path& path, StudentFile& out) {
   if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found) {
     return Status::Ok();
   }
+  std::vector<std::uint8_t> bytes;
   std::string reason;
-  if (!ReadWholeFile(path, kMaxFileBytes, out.bytes, reason)) {
+  if (!ReadWholeFile(path, kMaxFileBytes, bytes, reason)) {
     return Status::Error("The student file " + path.string() + " cannot be read: " + reason + ".");
   }
-  const std::size_t size = out.bytes.size();
-  if (size % kRecordBytes != 0) {
-    return Status::Error("The student file " + path.string() + " is damaged: it ends inside a record (" +
-                         std::to_string(size) + " bytes is not a whole number of " +
-                         std::to_string(kRecordBytes) + "-byte records).");
-  }
-  const std::size_t count = size / kRecordBytes;
-  if (count > static_cast<std::size_t>(kMaxStudentRecords)) {
-    return Status::Error("The student file " + path.string() + " holds " + std::to_string(count) +
-                         " records; at most " + std::to_string(kMaxStudentRecords) + " can be read.");
-  }
-  out.records.resize(count);
-  // Record 1 is reserved and never shown; only the students' records are checked.
-  for (std::size_t i = 1; i < count; ++i) {
-    const Status record =
-        DecodeStudentRecord(out.bytes.data() + i * kRecordBytes, static_cast<int>(i + 1), out.records[i]);
-    if (!record.ok) {
-      return Status::Error("The student file " + path.string() + " is damaged: " + record.message + ".");
-    }
-  }
-  return Status::Ok();
+  return ParseStudentFile(std::move(bytes), path.string(), out);
 }
 
 // Writes `record` as record `number` of `file` (growing it by one record when it is the next one) and
@@ -160,8 +162,12 @@ Status DecodeStudentRecord(const std::uint8_t* bytes, int recordNumber, StudentR
     return Status::Error(Where(recordNumber) + "it says it is student number " +
                          std::to_string(out.StudentNumber));
   }
-  out.StudentName =
-      Cp1252ToUtf8(std::string(reinterpret_cast<const char*>(bytes + kNameOffset), kStudentNameBytes));
+  const std::string name(reinterpret_cast<const char*>(bytes + kNameOffset), kStudentNameBytes);
+  if (unsigned byte = 0; UndefinedByte(name, byte)) {
+    return Status::Error(Where(recordNumber) + "the name holds the byte " + Hex(byte) +
+                         ", which is no character");
+  }
+  out.StudentName = Cp1252ToUtf8(name);
   out.WrittenScore = ReadInt16(bytes + kWrittenScoreOffset);
   std::size_t offset = kWrittenDateOffset;
   if (!ReadDate(bytes, offset, out.WrittenExamDate, "written exam date", recordNumber, error)) {
@@ -235,6 +241,31 @@ StudentRecord ReservedStudentRecord() {
 
 Status ReadStudentFile(const std::filesystem::path& path, StudentFile& out) {
   return Load(path, out);
+}
+
+Status ParseStudentFile(std::vector<std::uint8_t> bytes, const std::string& name, StudentFile& out) {
+  out = StudentFile();
+  const std::size_t size = bytes.size();
+  if (size % kRecordBytes != 0) {
+    return Status::Error("The student file " + name + " is damaged: it ends inside a record (" +
+                         std::to_string(size) + " bytes is not a whole number of " +
+                         std::to_string(kRecordBytes) + "-byte records).");
+  }
+  const std::size_t count = size / kRecordBytes;
+  if (count > static_cast<std::size_t>(kMaxStudentRecords)) {
+    return Status::Error("The student file " + name + " holds " + std::to_string(count) +
+                         " records; at most " + std::to_string(kMaxStudentRecords) + " can be read.");
+  }
+  std::vector<StudentRecord> records(count);
+  // Record 1 is reserved and never shown; only the students' records are checked.
+  for (std::size_t i = 1; i < count; ++i) {
+    const Status record =
+        DecodeStudentRecord(bytes.data() + i * kRecordBytes, static_cast<int>(i + 1), records[i]);
+    if (!record.ok) return Status::Error("The student file " + name + " is damaged: " + record.message + ".");
+  }
+  out.bytes = std::move(bytes);
+  out.records = std::move(records);
+  return Status::Ok();
 }
 
 Status AppendStudentRecord(const std::filesystem::path& path, StudentRecord record, int& recordNumber) {

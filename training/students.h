@@ -108,6 +108,8 @@ StudentRecord ReservedStudentRecord();
 // Reads and checks the whole file. A missing or empty file reads as holding no record (the first
 // registration writes the reserved record before the student's); any other problem is an error.
 Status ReadStudentFile(const std::filesystem::path& path, StudentFile& out);
+// Checks a file's bytes as ReadStudentFile does; `name` names the file in a message.
+Status ParseStudentFile(std::vector<std::uint8_t> bytes, const std::string& name, StudentFile& out);
 // Adds `record` as the file's next record, with StudentNumber = its record number - 1, and saves. The
 // file is read again first: a file that cannot be read is not written. `recordNumber` gets the number.
 Status AppendStudentRecord(const std::filesystem::path& path, StudentRecord record, int& recordNumber);
