@@ -362,7 +362,7 @@ void BuildCertificationWindows(Builder& b) {
       index.backColor = kWhite;
       index.fontPoints = 12;
     }
-    ReadOnlyBox(b, "txtInstructions", 860, 442, 120, 140, true, 8.25, 0);
+    ReadOnlyBox(b, "txtInstructions", 848, 442, 140, 140, true, 8.25, 0);
     BlueText(b, "Label9",
              "UNANSWERED QUESTIONS IN RED.  CLICK ON THE QUESTION NUMBER OR PREV - NEXT BUTTON TO ADVANCE",
              20, 586, 820, 36, 9, kWhite)

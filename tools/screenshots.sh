@@ -46,4 +46,53 @@ shot custom-ic frmCustomIC 1024x768 0 "${enter[@]}" "0 click frmInit.cmdCustomIC
   "0 click frmCustomIC.cmdCustomIC(2)"
 shot delete-ic frmDeleteICMessage 1024x768 0 "${enter[@]}" "0 click frmInit.cmdCustomIC" \
   "0 click frmCustomIC.cmdCustomIC(2)" "0 click frmCustomIC.cmdDeleteIC"
+
+# Certification. Each picture starts from a fresh data folder, so that the student file holds exactly
+# what its script registers.
+fresh() {
+  rm -rf "$data"
+  cp -r Data "$data"
+  rm -f "$data/First.dat"
+}
+# shotfile NAME WINDOW TICKS FILE: as shot, from a script file.
+shotfile() {
+  local name=$1 window=$2 ticks=$3 file=$4
+  rm -rf "$scratch/shots"
+  "$build/app/oxa" --data "$data" --screenshot "$scratch/shots" --size 1024x768 --ticks "$ticks" \
+    --script "$file" 2>/dev/null
+  cp "$scratch/shots/$window.png" "$out/$name.png"
+}
+certify=("${enter[@]}" "0 click frmInit.cmdCertification")
+register=("${certify[@]}" "0 click frmStudent.cmdNoReturning" "0 type frmStudent.txtAcceptName Jane Operator"
+  "0 type frmStudent.txtPassword correct-horse" "0 type frmStudent.txtPasswordAgain correct-horse")
+fresh
+shot sign-in frmStudent 1024x768 0 "${register[@]}"
+shot scratch frmCertification 1024x768 0 "${register[@]}" "0 click frmStudent.cmdSubmitName"
+signin=("${certify[@]}" "0 click frmStudent.cmdLogin" "0 choose frmStudent.lstStudents 1"
+  "0 click frmStudent.cmdSelectName" "0 type frmStudent.txtPassword correct-horse")
+shot sign-in-password frmStudent 1024x768 0 "${signin[@]}"
+shot objective frmObjective 1024x768 0 "${signin[@]}" "0 click frmStudent.cmdSignIn" "0 click frmCertification.cmdSimExam"
+shot objective-popup frmPopObjective 1280x1024 4 "${signin[@]}" "0 click frmStudent.cmdSignIn" \
+  "0 click frmCertification.cmdSimExam" "0 click frmObjective.cmdContinue" "3 click frmPanel.cmdObjective"
+shot score frmScore 1024x768 25 "${signin[@]}" "0 click frmStudent.cmdSignIn" "0 click frmCertification.cmdSimExam" \
+  "0 click frmObjective.cmdContinue" "20 click cmdExitSim"
+rm -f "$out/scratch.png"
+# The whole examination of tests/flows/certification_pass.txt, stopped at its windows.
+flow=tests/flows/certification_pass.txt
+grep -v 'cmdSaveScore\|cmdWritten\|frmExam\|^# Bank' "$flow" >"$scratch/result-sim.txt"
+fresh
+shotfile result-simulator frmCongratsSim 900 "$scratch/result-sim.txt"
+answered=$(grep -n 'frmExam.Option1' "$flow" | sed -n 9p | cut -d: -f1)
+head -n "$answered" "$flow" >"$scratch/exam.txt"
+fresh
+shotfile exam frmExam 900 "$scratch/exam.txt"
+reviewed=$(grep -n 'frmExam.cmdNext' "$flow" | tail -1 | cut -d: -f1)
+head -n $((reviewed - 1)) "$flow" >"$scratch/review.txt"
+fresh
+shotfile exam-review frmExam 900 "$scratch/review.txt"
+grep -v 'frmCongratsWritten.cmdSaveScore' "$flow" >"$scratch/result-written.txt"
+fresh
+shotfile result-written frmCongratsWritten 900 "$scratch/result-written.txt"
+fresh
+shotfile certification frmCertification 900 "$flow"
 echo "pictures in $out"

@@ -97,8 +97,12 @@ void DisplayAmendedQuestion(Sim& sim) {
 void DisplayAnswer(Sim& sim) {
   const WrittenExamSession& e = Exam(sim);
   const auto q = static_cast<std::size_t>(e.CurrentQuestion);
+  const int chosen = e.ChosenAnswer[q];
   for (int k = 1; k <= 4; ++k) {
-    Ctl(sim, OptionButton(k)).enabled = false;
+    // Disabled, showing the student's own answer to the question on display.
+    Control& option = Ctl(sim, OptionButton(k));
+    option.enabled = false;
+    option.checked = k == chosen;
     Control& box = Ctl(sim, AnswerBox(k));
     box.foreColor = kBlack;
     box.caption = e.AnswerText[static_cast<std::size_t>(k)][q];

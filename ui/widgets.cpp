@@ -315,8 +315,11 @@ void ListWidget::Apply(const Control& control) {
   QPalette palette = this->palette();
   palette.setColor(QPalette::Base, ToQColor(control.backColor));
   palette.setColor(QPalette::Text, ToQColor(control.foreColor));
-  palette.setColor(QPalette::Highlight, ToQColor(control.backColor).lighter(160));
-  palette.setColor(QPalette::HighlightedText, ToQColor(control.foreColor));
+  // The selected line: lighter on a dark list (the alarm list), dark blue on a light one (the names).
+  const QColor back = ToQColor(control.backColor);
+  const bool light = back.lightness() > 200;
+  palette.setColor(QPalette::Highlight, light ? QColor(0, 0, 128) : back.lighter(160));
+  palette.setColor(QPalette::HighlightedText, light ? QColor(Qt::white) : ToQColor(control.foreColor));
   setPalette(palette);
   // The list changes at its top: rebuild it only when its lines differ.
   const int count = static_cast<int>(control.items.size());
@@ -356,8 +359,14 @@ TextBoxWidget::TextBoxWidget(ControlId id, const InputSink& sink, QWidget* paren
 
 void TextBoxWidget::Apply(const Control& control) {
   if (masked_) {
-    // The model never holds the password: it only empties the box.
-    if (control.caption.empty() && !text().isEmpty()) clear();
+    // The model never holds the password, only a '*' per character: it empties the box, and a password
+    // typed by a script shows as its stars; what the user types stays as typed.
+    const QString stars = FromUtf8(control.caption);
+    if (stars.isEmpty()) {
+      if (!text().isEmpty()) clear();
+    } else if (stars.size() != text().size()) {
+      setText(stars);
+    }
   } else {
     const QString text = FromUtf8(control.caption);
     if (text != this->text()) setText(text);
