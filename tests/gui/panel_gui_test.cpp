@@ -374,5 +374,9 @@ class PanelGuiTest : public QObject {
   }
 };
 
-QTEST_MAIN(PanelGuiTest)
+int RunPanelGuiTests(int argc, char** argv) {
+  PanelGuiTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
 #include "panel_gui_test.moc"
