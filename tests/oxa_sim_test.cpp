@@ -19,6 +19,7 @@
 #include "cli/headless.h"
 #include "core/snapshot.h"
 #include "fixtures/file_fixtures.h"
+#include "training/students.h"
 
 extern char** environ;
 
@@ -649,6 +650,75 @@ TEST_F(OxaSimTest, ConcurrentSavesOfOneSlotLeaveAWholeSlot) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, namesBefore) << "a temporary file was left behind";
 }
+
+// ---- --reset-password ----
+
+class ResetPassword : public OxaSimTest {
+ protected:
+  ResetPassword() {
+    for (const char* name : {"FIRST STUDENT", "SECOND STUDENT"}) {
+      StudentRecord record;
+      EXPECT_TRUE(PadStudentName(name, record.StudentName).ok);
+      std::string reason;
+      EXPECT_TRUE(HashPassword("old-password", record.password, reason)) << reason;
+      int number = 0;
+      EXPECT_TRUE(AppendStudentRecord(data / "Students.dat", record, number).ok);
+    }
+  }
+  ProcessResult Reset(const std::vector<std::string>& args, const std::string& input) {
+    std::ofstream(dir / "stdin") << input;
+    return RunOxaSim(dir, args, "<" + (dir / "stdin").string() + " >" + (dir / "stdout").string());
+  }
+};
+
+TEST_F(ResetPassword, SetsANewPasswordOnThatRecordOnly) {
+  const Bytes before = ReadBytes(data / "Students.dat");
+  const ProcessResult run = Reset({"--reset-password", "3", "--data", data.string()}, "brand-new-pass\r\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "the password of record 3 (SECOND STUDENT) is reset\n");
+  EXPECT_EQ(run.out.find("brand-new"), std::string::npos);
+  EXPECT_EQ(run.err.find("brand-new"), std::string::npos);
+  const Bytes after = ReadBytes(data / "Students.dat");
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_TRUE(std::equal(after.begin(), after.begin() + 256, before.begin()));  // records 1 and 2
+  StudentFile file;
+  ASSERT_TRUE(ReadStudentFile(data / "Students.dat", file).ok);
+  EXPECT_TRUE(VerifyPassword(file.records[2].password, "brand-new-pass"));
+  EXPECT_FALSE(VerifyPassword(file.records[2].password, "old-password"));
+  EXPECT_EQ(file.records[2].password.memLimitKiB, kPasswordMemLimitKiB);
+}
+
+struct ResetCase {
+  const char* name;
+  std::vector<std::string> args;  // after --reset-password
+  const char* input;
+  const char* said;
+};
+
+class ResetRefused : public ResetPassword, public ::testing::WithParamInterface<ResetCase> {};
+
+TEST_P(ResetRefused, ChangesNothing) {
+  const Bytes before = ReadBytes(data / "Students.dat");
+  std::vector<std::string> args = {"--reset-password"};
+  for (const std::string& arg : GetParam().args) args.push_back(arg == "DATA" ? data.string() : arg);
+  const ProcessResult run = Reset(args, GetParam().input);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find(GetParam().said), std::string::npos) << run.err;
+  EXPECT_EQ(ReadBytes(data / "Students.dat"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OxaSim, ResetRefused,
+    ::testing::Values(ResetCase{"NoSuchRecord", {"4", "--data", "DATA"}, "long-enough\n", "has no record 4"},
+                      ResetCase{
+                          "ReservedRecord", {"1", "--data", "DATA"}, "long-enough\n", "--reset-password"},
+                      ResetCase{"TooShort", {"2", "--data", "DATA"}, "short\n", "AT LEAST 8 CHARACTERS"},
+                      ResetCase{"NoInput", {"2", "--data", "DATA"}, "", "no new password"},
+                      ResetCase{"WithARun",
+                                {"2", "--data", "DATA", "--ticks", "5"},
+                                "long-enough\n",
+                                "--ticks cannot go with --reset-password"}),
+    [](const ::testing::TestParamInfo<ResetCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace oxa
