@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "fixtures/sim_fixture.h"
 #include "plant/panel_animation.h"
@@ -274,6 +275,72 @@ TEST(Flasher, AStepWithoutARowChangesNoColour) {
   Flasher(t.sim);
   EXPECT_EQ(t.view("frmPanel.lblSRM").foreColor, kBlack);
   EXPECT_EQ(t.view("frmPanel.cmdRodOut").backColor, kWhite);
+}
+
+// ---- Where the pop-up sits ----
+
+// The rectangle of a panel control in panel twips, its frames' offsets added.
+struct Rect {
+  double left, top, right, bottom;
+  bool Overlaps(const Rect& o) const {
+    return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+  }
+};
+
+Rect PanelRect(TestSim& t, const std::string& name) {
+  const Control& c = t.view(name);
+  Rect r{c.left, c.top, c.left + c.width, c.top + c.height};
+  for (std::string parent = LayoutOf(ControlHandle(name)).parent; parent.find('.') != std::string::npos;
+       parent = LayoutOf(ControlHandle(parent)).parent) {
+    const Control& frame = t.view(parent);
+    r.left += frame.left;
+    r.right += frame.left;
+    r.top += frame.top;
+    r.bottom += frame.top;
+  }
+  return r;
+}
+
+// The panel controls that blink at `step`: those whose look differs between an odd and an even tick.
+std::vector<std::string> Blinking(int step) {
+  TestSim odd;
+  TestSim even;
+  odd.s().TutorialStep = even.s().TutorialStep = step;
+  odd.s().TickCount = 1;
+  even.s().TickCount = 2;
+  Flasher(odd.sim);
+  Flasher(even.sim);
+  std::vector<std::string> names;
+  for (ControlId id : DeclaredControlsOf("frmPanel")) {
+    const std::string name(ControlName(id));
+    if (!(odd.view(name) == even.view(name))) names.push_back(name);
+  }
+  return names;
+}
+
+TEST(TutorialPopUp, NeverCoversTheControlItsPageIsAboutAtItsDefaultPlace) {
+  const struct {
+    int lesson, ic, first, last;
+  } lessons[] = {{1, 1, 101, 139}, {2, 2, 201, 215}, {3, 3, 301, 326},
+                 {4, 4, 401, 414}, {5, 5, 501, 511}, {9, 6, 901, 906}};
+  int checked = 0;
+  for (const auto& l : lessons) {
+    TestSim t;
+    Engine(t, l.lesson, l.ic, l.first);
+    ShowTutorialStep(t.sim);  // places the pop-up for the lesson's first step
+    for (int step = l.first; step <= l.last; ++step) {
+      t.s().TutorialStep = step;
+      ShowTutorialStep(t.sim);  // some steps move it again
+      const Control& popUp = t.view("frmPopTutorial");
+      const Rect pop{popUp.left, popUp.top, popUp.left + 0.4 * 1024 * 15, popUp.top + 0.31 * 768 * 15};
+      EXPECT_GT(pop.left, 0) << "step " << step << ": the pop-up was never placed";
+      for (const std::string& name : Blinking(step)) {
+        EXPECT_FALSE(pop.Overlaps(PanelRect(t, name))) << "step " << step << " covers " << name;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 20);  // the table blinks that many panel controls in the lessons
 }
 
 }  // namespace
