@@ -2,11 +2,13 @@
 //
 // One pass over the input. A group's state (character format, paragraph format, destination, Unicode
 // fallback length) is pushed at `{` and popped at `}`; the stack is at most kMaxRichTextGroupDepth deep
-// and every state is a few plain fields, so a `{` costs O(1). Text goes into the current run; a run is
-// written out as one <span> when text of another format arrives, so adjacent text of one format shares
-// one span. A paragraph's runs are collected and written out at its paragraph mark, with the paragraph
-// format in effect at the mark, as word processors apply it. Every token costs O(1) amortised output,
-// so time and memory are linear in the input, and the output is checked against MaxRichTextHtmlBytes.
+// and every state is a few plain fields, so a `{` costs O(1). The page is written as it is read, into
+// one string: text goes into the open <span>, which is closed when text of another format arrives, so
+// adjacent text of one format shares one span. A paragraph's opening tag is put in front of its content
+// at the paragraph mark, with the paragraph format in effect at the mark, as word processors apply it.
+// Every token adds a bounded amount of output (a picture, its bytes), so time and memory are linear in
+// the input; the page's size is checked against MaxRichTextHtmlBytes as it grows, so a page built to
+// blow up stops at the bound instead of filling memory.
 //
 // Units: RTF sizes are twips (1/20 pt) and font sizes half-points; the HTML has pixels at 15 twips a
 // pixel (96 dpi) and font sizes in points, written exactly as "font-size:10pt" or "font-size:10.5pt"
@@ -845,9 +847,16 @@ class RtfReader {
       Text("\xEF\xBF\xBD");  // a lone high surrogate
     }
     const RunFormat format = Resolve(state.chars);
-    if (!run_.empty() && !(format == runFormat_)) FlushRun();
-    runFormat_ = format;
-    run_ += html;
+    if (runOpen_ && !(format == runFormat_)) CloseRun();
+    if (!runOpen_) {
+      html_ += "<span style=\"";
+      AppendSpanStyle(html_, format);
+      html_ += "\">";
+      runOpen_ = true;
+      runFormat_ = format;
+    }
+    html_ += html;
+    CheckSize();
   }
 
   RunFormat Resolve(const CharFormat& chars) const {
@@ -872,15 +881,10 @@ class RtfReader {
 
   // --- Output ---
 
-  void FlushRun() {
-    if (run_.empty()) return;
-    paragraph_ += "<span style=\"";
-    AppendSpanStyle(paragraph_, runFormat_);
-    paragraph_ += "\">";
-    paragraph_ += run_;
-    paragraph_ += "</span>";
-    run_.clear();
-    CheckSize();
+  void CloseRun() {
+    if (!runOpen_) return;
+    html_ += "</span>";
+    runOpen_ = false;
   }
 
   static void AppendSpanStyle(std::string& out, const RunFormat& format) {
@@ -913,55 +917,59 @@ class RtfReader {
     if (!stack_.empty() && State().destination == Destination::kText) WriteParagraph(explicitMark);
   }
 
-  // Writes out the current paragraph with the current paragraph format. A paragraph with nothing in
-  // it is written only for an explicit mark (\par), as an empty line of the mark's font size.
+  // Writes out the current paragraph with the current paragraph format: its content is already in
+  // the page from paragraphStart_ on, and its opening tag goes in front of it (one move of the
+  // paragraph, so linear in all). A paragraph with nothing in it is written only for an explicit mark
+  // (\par), as an empty line of the mark's font size.
   void WriteParagraph(bool explicitMark) {
-    FlushRun();
-    if (paragraph_.empty() && !explicitMark) return;
+    CloseRun();
+    const bool empty = html_.size() == paragraphStart_;
+    if (empty && !explicitMark) return;
     const GroupState& state = State();
     const ParaFormat& para = state.para;
-    html_ += "<p style=\"margin-top:";
-    AppendPixels(html_, para.spaceBefore);
-    html_ += "; margin-bottom:";
-    AppendPixels(html_, para.spaceAfter);
+    std::string open = "<p style=\"margin-top:";
+    AppendPixels(open, para.spaceBefore);
+    open += "; margin-bottom:";
+    AppendPixels(open, para.spaceAfter);
     if (para.leftIndent != 0) {
-      html_ += "; margin-left:";
-      AppendPixels(html_, para.leftIndent);
+      open += "; margin-left:";
+      AppendPixels(open, para.leftIndent);
     }
     if (para.rightIndent != 0) {
-      html_ += "; margin-right:";
-      AppendPixels(html_, para.rightIndent);
+      open += "; margin-right:";
+      AppendPixels(open, para.rightIndent);
     }
     if (para.firstIndent != 0) {
-      html_ += "; text-indent:";
-      AppendPixels(html_, para.firstIndent);
+      open += "; text-indent:";
+      AppendPixels(open, para.firstIndent);
     }
     switch (para.align) {
       case Align::kLeft:
         break;
       case Align::kCenter:
-        html_ += "; text-align:center";
+        open += "; text-align:center";
         break;
       case Align::kRight:
-        html_ += "; text-align:right";
+        open += "; text-align:right";
         break;
       case Align::kJustify:
-        html_ += "; text-align:justify";
+        open += "; text-align:justify";
         break;
     }
     // RTF keeps every space and tab as written.
-    html_ += "; white-space:pre-wrap";
-    if (paragraph_.empty()) {
+    open += "; white-space:pre-wrap";
+    if (empty) {
       // Qt's own mark for an empty paragraph: the <br /> gives it a line without adding one.
-      html_ += "; -qt-paragraph-type:empty; ";
-      AppendFontSize(html_, state.chars.halfPoints);
+      open += "; -qt-paragraph-type:empty; ";
+      AppendFontSize(open, state.chars.halfPoints);
+      html_ += open;
       html_ += "\"><br /></p>";
     } else {
-      html_ += "\">";
-      html_ += paragraph_;
+      open += "\">";
+      html_.insert(paragraphStart_, open);
       html_ += "</p>";
-      paragraph_.clear();
     }
+    paragraphStart_ = html_.size();
     CheckSize();
   }
 
@@ -997,26 +1005,26 @@ class RtfReader {
     }
     if (type == nullptr) return;
     // The picture is text of the paragraph it sits in.
-    FlushRun();
-    paragraph_ += "<img src=\"data:";
-    paragraph_ += type;
-    paragraph_ += ";base64,";
-    AppendBase64(paragraph_, picture.bytes);
-    paragraph_ += '"';
+    CloseRun();
+    html_ += "<img src=\"data:";
+    html_ += type;
+    html_ += ";base64,";
+    AppendBase64(html_, picture.bytes);
+    html_ += '"';
     if (picture.widthGoal > 0 && picture.heightGoal > 0) {
       const auto pixels = [](int twips, int percent) {
         const std::int64_t scaled = static_cast<std::int64_t>(twips) * percent / 100;
         return std::clamp<std::int64_t>((scaled + kTwipsPerPixel / 2) / kTwipsPerPixel, 1, kMaxPicturePixels);
       };
-      paragraph_ += " width=\"" + std::to_string(pixels(picture.widthGoal, picture.scaleX)) + "\"";
-      paragraph_ += " height=\"" + std::to_string(pixels(picture.heightGoal, picture.scaleY)) + "\"";
+      html_ += " width=\"" + std::to_string(pixels(picture.widthGoal, picture.scaleX)) + "\"";
+      html_ += " height=\"" + std::to_string(pixels(picture.heightGoal, picture.scaleY)) + "\"";
     }
-    paragraph_ += " />";
+    html_ += " />";
     CheckSize();
   }
 
   void CheckSize() {
-    if (html_.size() + paragraph_.size() + run_.size() > limit_) tooLarge_ = true;
+    if (html_.size() > limit_) tooLarge_ = true;
   }
 
   struct ColourEntry {
@@ -1039,10 +1047,10 @@ class RtfReader {
   int defaultFont_ = 0;
   Picture picture_;
   std::size_t pictureDepth_ = 0;  // stack size of the open picture's group; 0: none
+  bool runOpen_ = false;          // a <span> is open in html_, with runFormat_
   RunFormat runFormat_;
-  std::string run_;        // HTML text of the current run
-  std::string paragraph_;  // HTML of the current paragraph's finished runs
-  std::string html_;       // finished paragraphs
+  std::string html_;                // the page so far; the open paragraph has no opening tag yet
+  std::size_t paragraphStart_ = 0;  // where the open paragraph's content starts in html_
 };
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {

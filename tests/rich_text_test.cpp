@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -462,8 +461,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Shipped pages ---
 
+// Whether the font size at the start of `style` is written as the views rescale it: "font-size:", a
+// whole number of points, an optional ".5", "pt" and the end of the style.
+bool SizeWrittenInPoints(std::string_view style) {
+  static constexpr std::string_view kKey = "font-size:";
+  if (!style.starts_with(kKey)) return false;
+  std::size_t i = kKey.size();
+  const std::size_t digits = i;
+  while (i < style.size() && std::isdigit(static_cast<unsigned char>(style[i]))) ++i;
+  if (i == digits) return false;
+  if (style.substr(i).starts_with(".5")) i += 2;
+  return style.substr(i).starts_with("pt\"");
+}
+
 TEST(RichText, EveryShippedPageConverts) {
-  const std::regex sizeWritten("font-size:[0-9]+(\\.5)?pt\"");
   int pages = 0;
   for (const auto& entry :
        std::filesystem::directory_iterator(std::filesystem::path(OXA_SOURCE_DIR) / "Data")) {
@@ -487,8 +498,7 @@ TEST(RichText, EveryShippedPageConverts) {
     for (std::size_t at = html.find("font-size:"); at != std::string::npos;
          at = html.find("font-size:", at + 1)) {
       ++sizes;
-      EXPECT_TRUE(std::regex_search(html.substr(at, 20), sizeWritten, std::regex_constants::match_continuous))
-          << html.substr(at, 20);
+      EXPECT_TRUE(SizeWrittenInPoints(std::string_view(html).substr(at))) << html.substr(at, 20);
     }
     EXPECT_GT(sizes, 0u);
     EXPECT_EQ(LoadRichTextPage(entry.path()), html);
