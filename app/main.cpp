@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -153,6 +155,26 @@ int main(int argc, char** argv) {
     controller.helpViewer()->grab().save(dir + QStringLiteral("/help.png"));
     ++saved;
   }
+  // The whole screen as the trainee sees it: backdrops, then full-screen windows, then the small
+  // windows that float over them.
+  QImage screenImage(size, QImage::Format_RGB32);
+  screenImage.fill(Qt::black);
+  {
+    QPainter painter(&screenImage);
+    const auto layer = [](const oxa::ui::MirrorWindow* w) {
+      const oxa::Declaration& d = w->declaration();
+      if (d.backdrop) return 0;
+      return d.placement == oxa::WindowPlacement::Maximised ? 1 : 2;
+    };
+    for (int level = 0; level <= 2; ++level) {
+      for (oxa::ui::MirrorWindow* window : controller.windows()) {
+        if (window->isVisible() && layer(window) == level)
+          painter.drawPixmap(window->geometry().topLeft(), window->grab());
+      }
+    }
+  }
+  if (!screenImage.save(dir + QStringLiteral("/screen.png")))
+    return Fail(QStringLiteral("cannot write screen.png"));
   std::fprintf(stderr, "oxa: %d window(s) saved in %s after %lld ticks\n", saved,
                dir.toLocal8Bit().constData(), static_cast<long long>(controller.sim().ticksCompleted));
   return 0;

@@ -54,5 +54,6 @@ void RegisterTurbineActions(ActionRegistry& registry);
 void RegisterECCSActions(ActionRegistry& registry);
 void RegisterPanelMenuActions(ActionRegistry& registry);
 void RegisterMenuActions(ActionRegistry& registry);
+void RegisterTutorialActions(ActionRegistry& registry);
 
 }  // namespace oxa

@@ -96,6 +96,7 @@ ActionRegistry::ActionRegistry() {
   RegisterECCSActions(*this);
   RegisterPanelMenuActions(*this);
   RegisterMenuActions(*this);
+  RegisterTutorialActions(*this);
 }
 
 bool AcceptsInput(Sim& sim, std::string_view control) {

@@ -121,6 +121,9 @@ inline void SetCaption(Sim& sim, std::string_view name, std::string text) {
 inline void SetBackColor(Sim& sim, std::string_view name, Color color) {
   sim.view[name].backColor = color;
 }
+inline void SetForeColor(Sim& sim, std::string_view name, Color color) {
+  sim.view[name].foreColor = color;
+}
 inline void SetVisible(Sim& sim, std::string_view name, bool visible) {
   sim.view[name].visible = visible;
 }

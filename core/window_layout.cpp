@@ -628,8 +628,8 @@ Builder Build() {
   }
   // The lesson pop-up: 5925 x 3840 twips, a sizable tool window that floats over the panel; the engine
   // places it. Access keys M, B and N; NEXT is the default button.
-  b.Window("frmPopTutorial", " OXA TUTORIAL", P::Fixed, 5925 / kTwipsPerPixel, 3840 / kTwipsPerPixel, true,
-           kButtonFace);
+  b.Window("frmPopTutorial", " OXA TUTORIAL", P::ScreenShare, 5925 / kTwipsPerPixel, 3840 / kTwipsPerPixel,
+           true, kButtonFace, 0.4, 0.31);
   b.Sizable();
   {
     constexpr double t = 1 / kTwipsPerPixel;

@@ -318,6 +318,30 @@ class PanelGuiTest : public QObject {
     QVERIFY(c.window("frmSplashReg") != nullptr && c.window("frmSplashReg")->isVisible());
   }
 
+  void tutorialPopUpTakesEnterForNextAndItsAccessKeys() {
+    Controller c(VirtualOptions());
+    c.StartRun(6, [](oxa::PlantState& s) {
+      s.LessonNumber = 9;
+      s.TutorialActive = 1;
+      s.TutorialStep = 901;
+    });
+    RunMore(c, 1);
+    MirrorWindow* popUp = c.window("frmPopTutorial");
+    QVERIFY(popUp != nullptr && popUp->isVisible());
+    QVERIFY(popUp->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QTest::keyClick(popUp, Qt::Key_Return);
+    QCOMPARE(static_cast<int>(c.sim().state.TutorialStep), 902);
+    // Alt+B is BACK's access key; the caption shows the letter underlined, without the ampersand.
+    popUp->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(popUp));  // shortcuts go to the active window
+    QTest::keyClick(popUp, Qt::Key_B, Qt::AltModifier);
+    QCOMPARE(static_cast<int>(c.sim().state.TutorialStep), 901);
+    // Page 901 shows no BACK: its access key does nothing there.
+    QTest::keyClick(popUp, Qt::Key_B, Qt::AltModifier);
+    QCOMPARE(static_cast<int>(c.sim().state.TutorialStep), 901);
+    QVERIFY(WidgetOf(c, "frmPopTutorial", "rtbTutorial") != nullptr);
+  }
+
   void everyWindowMirrorsExactlyItsDeclaredControls() {
     oxa::ViewState view;
     const oxa::ui::InputSink sink;
