@@ -27,8 +27,8 @@
 #include "core/alarms.h"
 #include "core/core_map.h"
 #include "core/driver.h"
-#include "core/help_topics.h"
 #include "core/format.h"
+#include "core/help_topics.h"
 #include "training/tutorial.h"
 
 namespace oxa {

@@ -79,7 +79,8 @@ std::string Unescape(const std::string& href) {
 
 std::set<std::string> AllTopicNames() {
   std::set<std::string> names;
-  for (const ModuleHelpTopics& module : AllHelpTopics()) names.insert(module.topics.begin(), module.topics.end());
+  for (const ModuleHelpTopics& module : AllHelpTopics())
+    names.insert(module.topics.begin(), module.topics.end());
   return names;
 }
 
@@ -120,9 +121,12 @@ INSTANTIATE_TEST_SUITE_P(HelpTopics, ModuleTopics, ::testing::ValuesIn(ModuleCas
 
 TEST(HelpTopics, CertificationTopicsAreTheStudentWindowsPages) {
   const std::vector<std::string> topics = CertificationHelpTopics();
-  const std::set<std::string> wanted = {"Button Written Exam.htm",        "Button Simulator Exam.htm",
-                                        "Label Certification Status.htm", "Label Written Exam Score.htm",
-                                        "Label Simulator Exam Score.htm", "Label Overall Exam Score.htm",
+  const std::set<std::string> wanted = {"Button Written Exam.htm",
+                                        "Button Simulator Exam.htm",
+                                        "Label Certification Status.htm",
+                                        "Label Written Exam Score.htm",
+                                        "Label Simulator Exam Score.htm",
+                                        "Label Overall Exam Score.htm",
                                         "Certification.htm"};
   EXPECT_EQ(std::set<std::string>(topics.begin(), topics.end()), wanted);
 }
@@ -181,8 +185,8 @@ TEST(HelpTopics, EveryRightPressAsksForAListedTopic) {
 
 TEST(HelpTopics, EveryHelpButtonAsksForAListedTopic) {
   const std::set<std::string> listed = AllTopicNames();
-  for (const char* control : {"frmPanel.mnuHelp", "frmInit.Command1", "frmTutorial.cmdHelp",
-                              "frmCustomIC.cmdInstructions"}) {
+  for (const char* control :
+       {"frmPanel.mnuHelp", "frmInit.Command1", "frmTutorial.cmdHelp", "frmCustomIC.cmdInstructions"}) {
     TestSim t;
     t.UseHelpFile();
     const ControlActions* actions = Actions().Find(control);

@@ -94,7 +94,8 @@ void PdfViewer::PrintTo(QPrinter& printer) const {
     const double scale = std::min(area.width() / points.width(), area.height() / points.height());
     const QSizeF target(points.width() * scale, points.height() * scale);
     const double dpi = std::min(200.0, static_cast<double>(printer.resolution()));
-    const QSize pixels(static_cast<int>(points.width() / 72 * dpi), static_cast<int>(points.height() / 72 * dpi));
+    const QSize pixels(static_cast<int>(points.width() / 72 * dpi),
+                       static_cast<int>(points.height() / 72 * dpi));
     painter.drawImage(QRectF(QPointF(0, 0), target), document_->render(page, pixels));
   }
 }

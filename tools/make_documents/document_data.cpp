@@ -65,7 +65,8 @@ std::vector<MapPoint> SimulatedRodLine(int ic, int toFlow, int settleTicks) {
   RunTicks(sim, clock, settleTicks);
 
   std::vector<MapPoint> line{{static_cast<double>(sim.state.CoreFlow), sim.state.ReactorPower}};
-  const char* button = toFlow > sim.state.CoreFlow ? "frmPanel.cmdRecircSpeedInc" : "frmPanel.cmdRecircSpeedDec";
+  const char* button =
+      toFlow > sim.state.CoreFlow ? "frmPanel.cmdRecircSpeedInc" : "frmPanel.cmdRecircSpeedDec";
   while (static_cast<int>(sim.state.CoreFlow) != toFlow && sim.state.ScramActive == 0) {
     const double before = sim.state.CoreFlow;
     Press(sim, button);
@@ -89,12 +90,15 @@ OperatingMap PowerToFlowMap() {
   }
   map.lines.push_back(rodBlock);
   map.lines.push_back(scram);
-  map.lines.push_back({"APRM fixed scram (RUN)", LineKind::Limit,
+  map.lines.push_back({"APRM fixed scram (RUN)",
+                       LineKind::Limit,
                        {{0, kAPRMFixedScramPower}, {kRecircHighSpeedFlow, kAPRMFixedScramPower}}});
   // Protection in STARTUP, whatever the flow.
-  map.lines.push_back({"APRM rod block (STARTUP)", LineKind::Startup,
+  map.lines.push_back({"APRM rod block (STARTUP)",
+                       LineKind::Startup,
                        {{0, kStartupAPRMRodBlockPower}, {kRecircHighSpeedFlow, kStartupAPRMRodBlockPower}}});
-  map.lines.push_back({"APRM scram (STARTUP)", LineKind::Startup,
+  map.lines.push_back({"APRM scram (STARTUP)",
+                       LineKind::Startup,
                        {{0, kStartupAPRMScramPower}, {kRecircHighSpeedFlow, kStartupAPRMScramPower}}});
 
   // The minimum core-flow line, one point a percent of power.

@@ -12,10 +12,10 @@ namespace oxa::documents {
 // ---- Rod sequence checkoff sheet ----
 
 struct SequenceGroup {
-  int group;                       // 1..40
-  std::vector<std::string> rods;   // rod identifiers in the group's list order, "02-19"
-  std::string insertLimit;         // two-digit notch text, "00"
-  std::string withdrawLimit;       // "48"
+  int group;                      // 1..40
+  std::vector<std::string> rods;  // rod identifiers in the group's list order, "02-19"
+  std::string insertLimit;        // two-digit notch text, "00"
+  std::string withdrawLimit;      // "48"
 };
 // The 40 groups of the withdrawal sequence, from the core map tables.
 std::vector<SequenceGroup> RodSequence();

@@ -41,8 +41,8 @@ std::unique_ptr<QPdfWriter> NewWriter(const QString& path, const QString& title,
   writer->setResolution(300);
   writer->setTitle(title);
   writer->setCreator(QStringLiteral("OXA make_documents"));
-  writer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), o, QMarginsF(15, 15, 15, 15),
-                                    QPageLayout::Millimeter));
+  writer->setPageLayout(
+      QPageLayout(QPageSize(QPageSize::Letter), o, QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
   return writer;
 }
 
@@ -71,7 +71,8 @@ QString ManualBody(const QString& contentDir) {
     const QString chapter = ReadText(contentDir + QLatin1Char('/') + name);
     const int start = chapter.indexOf(QStringLiteral("<h1>"));
     const int end = chapter.indexOf(QStringLiteral("</h1>"));
-    if (start >= 0 && end > start) contents += QStringLiteral("<li>%1</li>\n").arg(chapter.mid(start + 4, end - start - 4));
+    if (start >= 0 && end > start)
+      contents += QStringLiteral("<li>%1</li>\n").arg(chapter.mid(start + 4, end - start - 4));
     chapters += QStringLiteral("<div style=\"page-break-before: always\">\n%1</div>\n").arg(chapter);
   }
   return QStringLiteral(
@@ -111,19 +112,21 @@ bool WriteRodSequence(const QString& path) {
     painter.setFont(textFont);
     painter.drawText(QRectF(0, 0, width, 24 * dot), Qt::AlignRight | Qt::AlignVCenter,
                      QStringLiteral("Page %1").arg(pageNumber));
-    painter.drawText(QRectF(0, 24 * dot, width, 26 * dot), Qt::AlignLeft | Qt::TextWordWrap,
-                     QStringLiteral("Withdraw the rods of each group in order, from the insert limit to the withdraw "
-                                    "limit (notches, 00 full in, 48 full out). Tick a rod when it stands at the "
-                                    "withdraw limit; the next group opens when every rod of this one does."));
+    painter.drawText(
+        QRectF(0, 24 * dot, width, 26 * dot), Qt::AlignLeft | Qt::TextWordWrap,
+        QStringLiteral("Withdraw the rods of each group in order, from the insert limit to the withdraw "
+                       "limit (notches, 00 full in, 48 full out). Tick a rod when it stands at the "
+                       "withdraw limit; the next group opens when every rod of this one does."));
     y = 54 * dot;
     painter.setFont(headFont);
     painter.fillRect(QRectF(0, y, width, rowHeight), QColor(0xdd, 0xe3, 0xf0));
     painter.drawText(QRectF(0, y, groupColumn, rowHeight), Qt::AlignCenter, QStringLiteral("GROUP"));
-    painter.drawText(QRectF(groupColumn, y, limitColumn, rowHeight), Qt::AlignCenter, QStringLiteral("INSERT"));
+    painter.drawText(QRectF(groupColumn, y, limitColumn, rowHeight), Qt::AlignCenter,
+                     QStringLiteral("INSERT"));
     painter.drawText(QRectF(groupColumn + limitColumn, y, limitColumn, rowHeight), Qt::AlignCenter,
                      QStringLiteral("WITHDRAW"));
-    painter.drawText(QRectF(rodsLeft + 4 * dot, y, width - rodsLeft, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("RODS"));
+    painter.drawText(QRectF(rodsLeft + 4 * dot, y, width - rodsLeft, rowHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("RODS"));
     y += rowHeight;
   };
   header();
@@ -172,7 +175,8 @@ bool WriteMap(const QString& path) {
   constexpr double kMaxFlow = 110;
   constexpr double kMaxPower = 130;
   auto at = [&](const MapPoint& p) {
-    return QPointF(plot.left() + p.flow / kMaxFlow * plot.width(), plot.bottom() - p.power / kMaxPower * plot.height());
+    return QPointF(plot.left() + p.flow / kMaxFlow * plot.width(),
+                   plot.bottom() - p.power / kMaxPower * plot.height());
   };
 
   painter.setFont(QFont(kFontFamily, 14, QFont::Bold));
@@ -218,11 +222,13 @@ bool WriteMap(const QString& path) {
   painter.restore();
 
   // The lines, each in its style, with its legend entry.
-  const QRectF legend(plot.right() + 20 * dot, plot.top(), page.width() - plot.right() - 20 * dot, plot.height());
+  const QRectF legend(plot.right() + 20 * dot, plot.top(), page.width() - plot.right() - 20 * dot,
+                      plot.height());
   double legendY = legend.top();
   auto legendEntry = [&](const QPen& pen, const QString& text) {
     painter.setPen(pen);
-    painter.drawLine(QPointF(legend.left(), legendY + 6 * dot), QPointF(legend.left() + 24 * dot, legendY + 6 * dot));
+    painter.drawLine(QPointF(legend.left(), legendY + 6 * dot),
+                     QPointF(legend.left() + 24 * dot, legendY + 6 * dot));
     painter.setPen(Qt::black);
     painter.setFont(QFont(kFontFamily, 8));
     const QRectF box(legend.left() + 30 * dot, legendY, legend.width() - 30 * dot, 60 * dot);
@@ -257,8 +263,9 @@ bool WriteMap(const QString& path) {
   painter.setBrush(QColor(0xd8, 0xf0, 0xd8));
   painter.drawRect(QRectF(legend.left(), legendY, 24 * dot, 12 * dot));
   painter.setBrush(Qt::NoBrush);
-  legendEntry(Qt::NoPen, QStringLiteral("Operating region: flow control from 40 to 102 percent flow, at or below "
-                                        "rated power and the rod block"));
+  legendEntry(Qt::NoPen,
+              QStringLiteral("Operating region: flow control from 40 to 102 percent flow, at or below "
+                             "rated power and the rod block"));
 
   // The six initial conditions.
   painter.setFont(QFont(kFontFamily, 7, QFont::Bold));
@@ -275,7 +282,8 @@ bool WriteMap(const QString& path) {
     if (ic.point.flow > 90) {
       painter.drawText(labelBox, Qt::AlignRight | Qt::AlignVCenter, label);
     } else {
-      painter.drawText(QPointF(p.x() + 6 * dot, p.y() - 4 * dot - (ic.ic <= 3 ? (ic.ic - 1) * 10 * dot : 0)), label);
+      painter.drawText(QPointF(p.x() + 6 * dot, p.y() - 4 * dot - (ic.ic <= 3 ? (ic.ic - 1) * 10 * dot : 0)),
+                       label);
     }
   }
   legendY += 4 * dot;
@@ -288,16 +296,17 @@ bool WriteMap(const QString& path) {
   // What the map does not show.
   painter.setFont(QFont(kFontFamily, 7));
   painter.setPen(Qt::black);
-  painter.drawText(QRectF(legend.left(), legendY + 6 * dot, legend.width(), legend.bottom() - legendY),
-                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                   QStringLiteral(
-                       "Below 20 percent power the plant holds core flow at or above the minimum core-flow line. "
-                       "The recirculation pumps never trip in this model, so there is no natural-circulation "
-                       "line: the low-flow end of the map is the minimum core-flow line, 26 percent flow at zero "
-                       "power. The first three ICs start at 25 percent flow and are lifted onto the line at the "
-                       "first tick. Recirculation RAISE works only at 20 percent power or more. Rod lines are the "
-                       "plant's own response to one-percent flow steps with the rods of each IC left alone. "
-                       "Core instability regions are not modelled."));
+  painter.drawText(
+      QRectF(legend.left(), legendY + 6 * dot, legend.width(), legend.bottom() - legendY),
+      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+      QStringLiteral(
+          "Below 20 percent power the plant holds core flow at or above the minimum core-flow line. "
+          "The recirculation pumps never trip in this model, so there is no natural-circulation "
+          "line: the low-flow end of the map is the minimum core-flow line, 26 percent flow at zero "
+          "power. The first three ICs start at 25 percent flow and are lifted onto the line at the "
+          "first tick. Recirculation RAISE works only at 20 percent power or more. Rod lines are the "
+          "plant's own response to one-percent flow steps with the rods of each IC left alone. "
+          "Core instability regions are not modelled."));
   return painter.end();
 }
 
@@ -322,8 +331,9 @@ int main(int argc, char** argv) {
   }
   bool ok = WriteTextDocument(outputDir + QStringLiteral("/OXA Simulator Manual.pdf"),
                               QStringLiteral("OXA Simulator Manual"), templateText, ManualBody(contentDir));
-  ok = WriteTextDocument(outputDir + QStringLiteral("/Getting Started.pdf"), QStringLiteral("Getting Started"),
-                         templateText, gettingStarted) && ok;
+  ok = WriteTextDocument(outputDir + QStringLiteral("/Getting Started.pdf"),
+                         QStringLiteral("Getting Started"), templateText, gettingStarted) &&
+       ok;
   ok = WriteRodSequence(outputDir + QStringLiteral("/Rod Sequence.pdf")) && ok;
   ok = WriteMap(outputDir + QStringLiteral("/Map.pdf")) && ok;
   if (!ok) std::fprintf(stderr, "make_documents: a document could not be written to %s\n", argv[2]);
