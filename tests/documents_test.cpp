@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -16,6 +17,7 @@
 
 #include "core/core_map.h"
 #include "core/initial_conditions.h"
+#include "fixtures/case_names.h"
 #include "fixtures/sim_fixture.h"
 #include "physics/recirc.h"
 #include "plant/protection.h"
@@ -33,7 +35,7 @@ const fs::path kDocumentsDir = OXA_DOCUMENTS_DIR;
 const fs::path kSourceDir = OXA_SOURCE_DIR;
 
 // The output of a shell command, or nullopt when it failed.
-std::optional<std::string> Run(const std::string& command) {
+std::optional<std::string> Shell(const std::string& command) {
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return std::nullopt;
   std::string out;
@@ -47,7 +49,7 @@ std::optional<std::string> Run(const std::string& command) {
 std::string DocumentText(const std::string& name) {
   const fs::path path = kDocumentsDir / name;
   if (!fs::exists(path)) ADD_FAILURE() << path << " was not generated";
-  const auto text = Run("pdftotext -layout '" + path.string() + "' - 2>/dev/null");
+  const auto text = Shell("pdftotext -layout '" + path.string() + "' - 2>/dev/null");
   if (!text) ADD_FAILURE() << "pdftotext could not read " << path << " (is poppler-utils installed?)";
   // The typesetter joins "fi", "fl", "ff" into ligature glyphs, which pdftotext gives back as such.
   std::string plain = text.value_or("");
@@ -77,7 +79,7 @@ struct DocumentCase {
 class Document : public ::testing::TestWithParam<DocumentCase> {};
 
 TEST_P(Document, IsAValidPdfWithItsPages) {
-  const auto info = Run("pdfinfo '" + (kDocumentsDir / GetParam().file).string() + "' 2>&1");
+  const auto info = Shell("pdfinfo '" + (kDocumentsDir / GetParam().file).string() + "' 2>&1");
   ASSERT_TRUE(info.has_value()) << GetParam().file << " is not a valid PDF";
   std::smatch pages;
   ASSERT_TRUE(std::regex_search(*info, pages, std::regex(R"(Pages:\s+(\d+))"))) << *info;
@@ -183,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::CaseName());
 
 TEST(OperatingMap, FixedScramLineIsWhereTheModelScramsAtFullFlow) {
-  const MapLine* line = FindLine(documents::PowerToFlowMap(), "APRM fixed scram (RUN)");
+  const documents::OperatingMap map = documents::PowerToFlowMap();
+  const MapLine* line = FindLine(map, "APRM fixed scram (RUN)");
   ASSERT_NE(line, nullptr);
   const double power = line->points.front().power;
   EXPECT_TRUE(LatchAt(16, 100, power));  // at 100 percent flow the flow-biased scram is at 120
@@ -191,7 +194,8 @@ TEST(OperatingMap, FixedScramLineIsWhereTheModelScramsAtFullFlow) {
 }
 
 TEST(OperatingMap, MinimumFlowLineIsWhereTheDriverHoldsFlow) {
-  const MapLine* line = FindLine(documents::PowerToFlowMap(), "Minimum core-flow line");
+  const documents::OperatingMap map = documents::PowerToFlowMap();
+  const MapLine* line = FindLine(map, "Minimum core-flow line");
   ASSERT_NE(line, nullptr);
   ASSERT_EQ(line->points.front().flow, 26.0);
   ASSERT_EQ(line->points.back().power, kMinimumFlowLineEndPower);
@@ -266,7 +270,9 @@ const std::vector<std::string> kChapterTitles = {
 };
 
 TEST(Manual, HasTheEightChaptersInOrderWithTheirTitles) {
-  const std::string text = DocumentText("OXA Simulator Manual.pdf");
+  // A long heading wraps: one blank for every run of blanks and line ends.
+  const std::string text =
+      std::regex_replace(DocumentText("OXA Simulator Manual.pdf"), std::regex(R"(\s+)"), std::string(" "));
   std::size_t previous = 0;
   for (std::size_t n = 1; n <= kChapterTitles.size(); ++n) {
     const std::string heading = "Chapter " + std::to_string(n) + ": " + kChapterTitles[n - 1];

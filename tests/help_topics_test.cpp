@@ -59,7 +59,8 @@ HelpProject ReadProject() {
   const std::string qhp = ReadFile(kHelpDir / "oxa.qhp");
   HelpProject project;
   for (const std::string& f : Matches(qhp, R"(<file>html/([^<]+\.htm)</file>)")) project.files.insert(f);
-  for (const std::string& r : Matches(qhp, R"(<section [^>]*ref="html/([^"]+\.htm)")")) project.contents.insert(r);
+  for (const std::string& r : Matches(qhp, R"re(<section [^>]*ref="html/([^"]+\.htm)")re"))
+    project.contents.insert(r);
   return project;
 }
 
