@@ -195,6 +195,7 @@ Status HeadlessRunner::RunProgram() {
   };
   sim_.onTickCompleted = [this] {
     WriteTraceRow();
+    Observe();
     player_.OnTick(static_cast<long>(sim_.ticksCompleted));
   };
   host_.holdMessageBoxes = true;
@@ -204,6 +205,7 @@ Status HeadlessRunner::RunProgram() {
     double lastActivityAt = clock_.Now();
     for (;;) {
       sim_.scheduler.RunReady();
+      Observe();
       if (host_.programEnded) {
         sim_.endReason = "program ended";
         break;
@@ -258,6 +260,7 @@ Status HeadlessRunner::Run() {
   sim_.stopRequested = [this] { return traceFailed_ || sim_.ticksCompleted >= options_.ticks; };
   sim_.onTickCompleted = [this] {
     WriteTraceRow();
+    Observe();
     player_.OnTick(static_cast<long>(sim_.ticksCompleted));
   };
   ShowWindow(sim_, "frmPanel");
@@ -269,6 +272,7 @@ Status HeadlessRunner::Run() {
     long lastTicks = 0;
     for (;;) {
       sim_.scheduler.RunReady();
+      Observe();
       if (!sim_.scheduler.HasActivities()) break;
       if (sim_.ticksCompleted != lastTicks) {
         lastTicks = static_cast<long>(sim_.ticksCompleted);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -48,6 +49,10 @@ struct RunOptions {
   std::ostream* trace = nullptr;  // CSV, one row per tick; a write that fails ends the run with an error
   // Limit of simulated seconds after the last tick, for a modal sequence that nothing ends.
   double idleLimitSeconds = 36000.0;
+  // Watches the run for a test: called after every completed tick (before the script's actions of that
+  // turn) and after every pass of the runner over what is ready at one moment of simulated time (script
+  // actions, each paced step of the turbine loops), so that values that live between ticks are seen.
+  std::function<void(const Sim&)> observer;
 };
 
 class HeadlessRunner {
@@ -81,6 +86,9 @@ class HeadlessRunner {
   Status RunProgram();
   Status PrepareTrace();
   void WriteTraceRow();
+  void Observe() const {
+    if (options_.observer) options_.observer(sim_);
+  }
 
   RunOptions options_;
   VirtualClock clock_;

@@ -361,7 +361,10 @@ void RegisterMenuActions(ActionRegistry& registry) {
     }
     if (s.FreeICSlot != 0) {
       // 2.-4. The description, in capitals with the date, in the label and in record 1 of the slot.
-      s.ICDescription = Upper(Ctl(sim, "frmPopSnapIC.txtCustomICName").caption) + "  (" + ShortDate() + ")";
+      // As the slot file will hold it (a character outside Windows-1252 becomes '?'), so that the list
+      // shows now what it shows after a restart.
+      s.ICDescription = Cp1252ToUtf8(
+          Utf8ToCp1252(Upper(Ctl(sim, "frmPopSnapIC.txtCustomICName").caption) + "  (" + ShortDate() + ")"));
       s.CustomICSlot = s.FreeICSlot;
       const Status written = WriteSlotDescription(sim.UserDir(), s.CustomICSlot, s.ICDescription);
       if (written.ok) {

@@ -203,6 +203,24 @@ TEST_F(Menus, SavedSnapshotIsDescribedAndStartsAgain) {
   EXPECT_EQ(t.s().FreeICSlot, 2);
 }
 
+// A character that a slot file cannot hold is shown as the file will hold it, so the list reads the
+// same before and after a restart; the record around it is not disturbed.
+TEST_F(Menus, DescriptionOutsideWindows1252ReadsTheSameAfterARestart) {
+  t.view("frmPanel").visible = true;
+  t.Start(6);
+  t.RunTicks(2);
+  t.Click("mnuSaveIC");
+  Type("frmPopSnapIC.txtCustomICName", "caf\xc3\xa9 \xce\xa9 \xe2\x82\xac");  // é (in cp1252), Ω (not), €
+  t.Click("frmPopSnapIC.cmdSaveIC");
+  const std::string label = t.view("frmCustomIC.lblCustomICName(1)").caption;
+  EXPECT_TRUE(label.starts_with("CAF\xc3\xa9 ? \xe2\x82\xac  (")) << label;
+  EXPECT_EQ(ReadSlotDescription(t.sim.dataDir, 1), label);
+  RecordFile file;
+  PlantState loaded;
+  ASSERT_TRUE(RecordFile::Load(SlotFilePath(t.sim.dataDir, 1), file).ok);
+  EXPECT_TRUE(ReadSnapshot(file, loaded).ok);
+}
+
 TEST_F(Menus, DescriptionIsCutAtFiftyFiveCharacters) {
   ShowWindow(t.sim, "frmPopSnapIC");
   Type("frmPopSnapIC.txtCustomICName", std::string(60, 'a') + "\xc3\xa9");
