@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the libFuzzer targets on their committed seeds, each for a fixed time:
-#   fuzz/run.sh [SECONDS_PER_TARGET] [TARGET ...]      (default 60 s; targets slot_file slot_run script)
+#   fuzz/run.sh [SECONDS_PER_TARGET] [TARGET ...]      (default 60 s; targets slot_file slot_run script rtf)
 # Builds them first with clang in the build folder build-fuzz (OXA_FUZZ=ON; override the folder with
 # OXA_FUZZ_BUILD). Inputs that reach new code are kept in <build>/corpus/<target> for the next run; an
 # input that crashes is kept in <build>/crashes and makes the script fail. Prints the executions per
@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then targets=(slot_file slot_run script); fi
+if [ ${#targets[@]} -eq 0 ]; then targets=(slot_file slot_run script rtf); fi
 build=${OXA_FUZZ_BUILD:-build-fuzz}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
@@ -24,6 +24,7 @@ for target in "${targets[@]}"; do
     slot_file) seeds=(fuzz/corpus/slot Data); options=(-max_len=65536) ;;
     slot_run) seeds=(fuzz/corpus/slot); options=(-max_len=65536) ;;
     script) seeds=(fuzz/corpus/script tests/scenarios); options=(-max_len=8192 -dict=fuzz/script.dict) ;;
+    rtf) seeds=(fuzz/corpus/rtf Data); options=(-max_len=65536 -dict=fuzz/rtf.dict) ;;
     *) echo "unknown fuzz target $target" >&2; exit 2 ;;
   esac
   corpus="$build/corpus/$target"

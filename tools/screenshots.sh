@@ -14,7 +14,8 @@ data=$scratch/data
 cp -r Data "$data"
 rm -f "$data/First.dat"
 
-# shot NAME WINDOW SIZE [TICKS] SCRIPT-LINES...: plays the lines, keeps WINDOW's picture as NAME.png.
+# shot NAME WINDOW SIZE TICKS SCRIPT-LINES...: plays the lines, keeps WINDOW's picture as NAME.png
+# (WINDOW "screen": the whole screen).
 shot() {
   local name=$1 window=$2 size=$3 ticks=$4
   shift 4
@@ -46,4 +47,8 @@ shot custom-ic frmCustomIC 1024x768 0 "${enter[@]}" "0 click frmInit.cmdCustomIC
   "0 click frmCustomIC.cmdCustomIC(2)"
 shot delete-ic frmDeleteICMessage 1024x768 0 "${enter[@]}" "0 click frmInit.cmdCustomIC" \
   "0 click frmCustomIC.cmdCustomIC(2)" "0 click frmCustomIC.cmdDeleteIC"
+# A lesson page over the panel at step 105, on an even tick: the SRM reading it is about blinks dark.
+shot lesson-page screen 1280x1024 4 "${enter[@]}" "0 click frmInit.cmdTutorial" "0 click frmTutorial.cmdGoCritical" \
+  "2 click frmPopTutorial.cmdNext" "2 click frmPopTutorial.cmdNext" "2 click frmPopTutorial.cmdNext" \
+  "2 click frmPopTutorial.cmdNext"
 echo "pictures in $out"

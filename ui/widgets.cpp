@@ -93,7 +93,8 @@ void ControlWidget::SetScale(double scale) {
     w->setFont(font);
     return;
   }
-  w->setFont(DesignFont(points, scale, LayoutOf(id_).bold && kind != ControlKind::TextBox));
+  w->setFont(DesignFont(points, scale,
+                        LayoutOf(id_).bold && kind != ControlKind::TextBox && kind != ControlKind::RichText));
   ScaleChanged();
 }
 
@@ -354,16 +355,28 @@ RichTextWidget::RichTextWidget(ControlId id, const InputSink& sink, QWidget* par
 }
 
 void RichTextWidget::Render() {
-  // The page's sizes are design points; the window may be larger or smaller than its design size.
+  // The page's sizes are design points; the window may be larger or smaller than its design size. Only
+  // sizes inside tags are scaled: page text has its '<' escaped, so it can never hold a tag.
+  static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
   static const QRegularExpression size(QStringLiteral("font-size:\\s*([0-9.]+)pt"));
-  QString html = FromUtf8(shown_);
+  const QString html = FromUtf8(shown_);
   QString scaled;
   qsizetype from = 0;
-  for (auto it = size.globalMatch(html); it.hasNext();) {
-    const QRegularExpressionMatch match = it.next();
-    scaled += html.mid(from, match.capturedStart() - from);
-    scaled += QStringLiteral("font-size:%1pt").arg(match.captured(1).toDouble() * scale_, 0, 'f', 1);
-    from = match.capturedEnd();
+  for (auto tags = tag.globalMatch(html); tags.hasNext();) {
+    const QRegularExpressionMatch found = tags.next();
+    scaled += html.mid(from, found.capturedStart() - from);
+    QString text = found.captured(0);
+    QString rewritten;
+    qsizetype at = 0;
+    for (auto sizes = size.globalMatch(text); sizes.hasNext();) {
+      const QRegularExpressionMatch match = sizes.next();
+      rewritten += text.mid(at, match.capturedStart() - at);
+      rewritten += QStringLiteral("font-size:%1pt").arg(match.captured(1).toDouble() * scale_, 0, 'f', 1);
+      at = match.capturedEnd();
+    }
+    rewritten += text.mid(at);
+    scaled += rewritten;
+    from = found.capturedEnd();
   }
   scaled += html.mid(from);
   setHtml(scaled);
