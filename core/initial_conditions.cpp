@@ -232,6 +232,12 @@ Task<> StartInitialCondition(Sim& sim) {
   }
 }
 
+BuiltInICPoint BuiltInICMapPoint(int ic) {
+  if (ic < 1 || ic > static_cast<int>(kBuiltIn.size())) return {"", 0, 0};
+  const BuiltInIC& entry = kBuiltIn[static_cast<std::size_t>(ic - 1)];
+  return {entry.name, entry.reactorPower, entry.coreFlow};
+}
+
 std::span<const EntryPoint> EntryPoints() {
   return kEntryPoints;
 }

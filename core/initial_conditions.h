@@ -17,6 +17,15 @@ inline constexpr std::string_view kCustomICNotLoaded = "custom IC not loaded";
 // has ended. Any other ICNumber does nothing after the rod identifiers are set.
 Task<> StartInitialCondition(Sim& sim);
 
+// The built-in initial condition `ic` (1..6) as the operating map marks it: its name, reactor power and
+// core flow in percent. Any other number gives an empty name and zeros.
+struct BuiltInICPoint {
+  const char* name;
+  double reactorPower;
+  int coreFlow;
+};
+BuiltInICPoint BuiltInICMapPoint(int ic);
+
 // A button that starts a run. -1 in tutorialActive or tutorialStep leaves that value unchanged.
 struct EntryPoint {
   const char* window;

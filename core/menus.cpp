@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "core/actions.h"
+#include "core/help_topics.h"
 #include "core/record_file.h"
 #include "core/sim.h"
 #include "core/snapshot.h"
@@ -31,6 +32,28 @@ void OpenProgramDocument(Sim& sim, const char* fileName, const char* failure) {
   const std::filesystem::path path = sim.programDir / fileName;
   if (!sim.host.ShellOpen(path.string())) ShowMessage(sim, failure);
 }
+
+// Right-click help on the main menu's buttons; `always`: also during an objective.
+struct MenuTopic {
+  const char* control;
+  const char* topic;
+  bool always;
+};
+constexpr MenuTopic kMenuTopics[] = {
+    {"frmInit.cmdIC_SR", "IC.htm", false},
+    {"frmInit.cmdIC_IR", "IC.htm", false},
+    {"frmInit.cmdIC_TS", "IC.htm", false},
+    {"frmInit.cmdIC_20", "IC.htm", false},
+    {"frmInit.cmdIC_40", "IC.htm", false},
+    {"frmInit.cmdIC_100", "IC.htm", false},
+    {"frmInit.cmdCustomIC", "Custom.htm", false},
+    {"frmInit.cmdTutorial", "Tutorial.htm", false},
+    {"frmInit.cmdCertification", "Certification.htm", true},
+};
+// The HELP buttons: the contents, the tutorial's page and the custom IC instructions.
+constexpr const char* kContentsTopic = "Default.htm";
+constexpr const char* kTutorialTopic = "Tutorial.htm";
+constexpr const char* kCustomTopic = "Custom.htm";
 
 constexpr const char* kPdfFailure = "File Association for File Type: .pdf Not Set or Adobe Acrobat Not Found";
 
@@ -170,6 +193,12 @@ void StartSaveAsNewIC(Sim& sim) {
   }(sim));
 }
 
+std::vector<std::string> MenuHelpTopics() {
+  std::vector<std::string> topics{kContentsTopic, kTutorialTopic, kCustomTopic};
+  for (const MenuTopic& entry : kMenuTopics) topics.emplace_back(entry.topic);
+  return topics;
+}
+
 void RegisterMenuActions(ActionRegistry& registry) {
   // ---- Screen-size note ----
   registry["frmResolutionLowTerminateMessage.cmdYes"].click = [](Sim& sim) {
@@ -236,7 +265,7 @@ void RegisterMenuActions(ActionRegistry& registry) {
     sim.state.DocumentKey = sim.webAddress;
     OpenDocument(sim);
   };
-  registry["frmInit.Command1"].click = [](Sim& sim) { ShowTopic(sim, "Default.htm", "Main"); };
+  registry["frmInit.Command1"].click = [](Sim& sim) { ShowTopic(sim, kContentsTopic, "Main"); };
   registry["frmInit.cmdExit"].click = [](Sim& sim) {
     ShowTitleScreen(sim);
     HideWindow(sim, "frmObjective");
@@ -244,20 +273,7 @@ void RegisterMenuActions(ActionRegistry& registry) {
   };
   // Right-click help on the menu's buttons; the IC, custom IC and tutorial buttons not during an
   // objective.
-  const struct {
-    const char* control;
-    const char* topic;
-    bool always;
-  } menuTopics[] = {{"frmInit.cmdIC_SR", "IC.htm", false},
-                    {"frmInit.cmdIC_IR", "IC.htm", false},
-                    {"frmInit.cmdIC_TS", "IC.htm", false},
-                    {"frmInit.cmdIC_20", "IC.htm", false},
-                    {"frmInit.cmdIC_40", "IC.htm", false},
-                    {"frmInit.cmdIC_100", "IC.htm", false},
-                    {"frmInit.cmdCustomIC", "Custom.htm", false},
-                    {"frmInit.cmdTutorial", "Tutorial.htm", false},
-                    {"frmInit.cmdCertification", "Certification.htm", true}};
-  for (const auto& entry : menuTopics) {
+  for (const MenuTopic& entry : kMenuTopics) {
     const char* topic = entry.topic;
     const bool always = entry.always;
     registry[entry.control].mouseDown = [topic, always](Sim& sim, MouseButton button) {
@@ -273,7 +289,7 @@ void RegisterMenuActions(ActionRegistry& registry) {
     ShowWindow(sim, "frmAccidents");
     HideWindow(sim, "frmTutorial");
   };
-  registry["frmTutorial.cmdHelp"].click = [](Sim& sim) { ShowTopic(sim, "Tutorial.htm", "Main"); };
+  registry["frmTutorial.cmdHelp"].click = [](Sim& sim) { ShowTopic(sim, kTutorialTopic, "Main"); };
   registry["frmTutorial.cmdExit"].click = [](Sim& sim) {
     ShowWindow(sim, "frmInit");
     HideWindow(sim, "frmTutorial");
@@ -294,7 +310,7 @@ void RegisterMenuActions(ActionRegistry& registry) {
     if (start) start(sim);
   };
   registry["frmCustomIC.cmdDeleteIC"].click = [](Sim& sim) { ShowWindow(sim, "frmDeleteICMessage"); };
-  registry["frmCustomIC.cmdInstructions"].click = [](Sim& sim) { ShowTopic(sim, "Custom.htm", "Main"); };
+  registry["frmCustomIC.cmdInstructions"].click = [](Sim& sim) { ShowTopic(sim, kCustomTopic, "Main"); };
   registry["frmCustomIC.cmdExit"].click = [](Sim& sim) {
     ResetSlotColours(sim, kWindowBackground);
     ShowWindow(sim, "frmInit");

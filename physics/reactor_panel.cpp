@@ -17,8 +17,10 @@
 #include "core/actions.h"
 #include "core/alarms.h"
 #include "core/format.h"
+#include "core/help_topics.h"
 #include "core/sim.h"
 #include "physics/instruments.h"
+#include "physics/recirc.h"
 #include "physics/rod_select.h"
 
 namespace oxa {
@@ -86,9 +88,9 @@ void RaiseIRMRange(Sim& sim) {
 // below 20 percent power.
 void RaiseRecircFlow(Sim& sim) {
   PlantState& s = sim.state;
-  if (s.CoreFlow >= 102) return;
+  if (s.CoreFlow >= kRecircHighSpeedFlow) return;
   s.RecircRaisePressed = 1;
-  if (s.ReactorPower < 20) {
+  if (s.ReactorPower < kRecircRaiseMinimumPower) {
     Beep(sim);
     PostAlarmLine(sim, "RECIRC MODE LOW FEED FLOW INTERLOCK   ");
     return;
@@ -99,7 +101,7 @@ void RaiseRecircFlow(Sim& sim) {
 // Recirculation LOWER: one flow step at the next tick, refused at 40 percent flow or less.
 void LowerRecircFlow(Sim& sim) {
   PlantState& s = sim.state;
-  if (s.CoreFlow <= 40) return;
+  if (s.CoreFlow <= kRecircLowerMinimumFlow) return;
   s.RecircRaisePressed = 0;
   PostCommand(sim, "CoreFlowDec");
 }
@@ -140,12 +142,41 @@ void StopFeedPump(Sim& sim) {
   SetCaption(sim, "frmPanel.lblFeedPumps", std::to_string(static_cast<int>(s.FeedPumpsRunning)));
 }
 
+// Right-click help of the rod IN and OUT buttons, which start continuous motion on any other press.
+constexpr const char* kRodInTopic = "Button Rod In.htm";
+constexpr const char* kRodOutTopic = "Button Rod Out.htm";
+
+// Right-click help of the other reactor buttons.
+struct HelpPage {
+  const char* control;
+  const char* topic;
+};
+constexpr HelpPage kHelpPages[] = {
+    {"frmPanel.cmdSelect", "Button Rod Select.htm"},
+    {"frmPanel.cmdSRMWithdraw", "Button SRM Detector Control.htm"},
+    {"frmPanel.cmdSRMInsert", "Button SRM Detector Control.htm"},
+    {"frmPanel.cmdIRMRaise", "Button Range Switch.htm"},
+    {"frmPanel.cmdIRMLower", "Button Range Switch.htm"},
+    {"frmPanel.cmdRecircSpeedInc", "Button Recirc Speed Control.htm"},
+    {"frmPanel.cmdRecircSpeedDec", "Button Recirc Speed Control.htm"},
+    {"frmPanel.cmdLevelSetRaise", "Button Level Control.htm"},
+    {"frmPanel.cmdLevelSetLower", "Button Level Control.htm"},
+    {"frmPanel.cmdStartFP", "Button Feed Pump Control.htm"},
+    {"frmPanel.cmdStopFP", "Button Feed Pump Control.htm"},
+};
+
 }  // namespace
+
+std::vector<std::string> ReactorPanelHelpTopics() {
+  std::vector<std::string> topics{kRodInTopic, kRodOutTopic};
+  for (const HelpPage& page : kHelpPages) topics.emplace_back(page.topic);
+  return topics;
+}
 
 void RegisterReactorPanelActions(ActionRegistry& registry) {
   // Rod control.
-  RegisterRodButton(registry, "frmPanel.cmdRodIn", "ContinuousIn", "RodIn", "Button Rod In.htm");
-  RegisterRodButton(registry, "frmPanel.cmdRodOut", "ContinuousOut", "RodOut", "Button Rod Out.htm");
+  RegisterRodButton(registry, "frmPanel.cmdRodIn", "ContinuousIn", "RodIn", kRodInTopic);
+  RegisterRodButton(registry, "frmPanel.cmdRodOut", "ContinuousOut", "RodOut", kRodOutTopic);
   registry["frmPanel.cmdSelect"].click = OpenRodSelect;
 
   // SRM detector and IRM range.
@@ -163,23 +194,6 @@ void RegisterReactorPanelActions(ActionRegistry& registry) {
   registry["frmPanel.cmdStopFP"].click = StopFeedPump;
 
   // Right-click help of the other buttons, unless the panel's own table already supplies it.
-  struct HelpPage {
-    const char* control;
-    const char* topic;
-  };
-  static constexpr HelpPage kHelpPages[] = {
-      {"frmPanel.cmdSelect", "Button Rod Select.htm"},
-      {"frmPanel.cmdSRMWithdraw", "Button SRM Detector Control.htm"},
-      {"frmPanel.cmdSRMInsert", "Button SRM Detector Control.htm"},
-      {"frmPanel.cmdIRMRaise", "Button Range Switch.htm"},
-      {"frmPanel.cmdIRMLower", "Button Range Switch.htm"},
-      {"frmPanel.cmdRecircSpeedInc", "Button Recirc Speed Control.htm"},
-      {"frmPanel.cmdRecircSpeedDec", "Button Recirc Speed Control.htm"},
-      {"frmPanel.cmdLevelSetRaise", "Button Level Control.htm"},
-      {"frmPanel.cmdLevelSetLower", "Button Level Control.htm"},
-      {"frmPanel.cmdStartFP", "Button Feed Pump Control.htm"},
-      {"frmPanel.cmdStopFP", "Button Feed Pump Control.htm"},
-  };
   for (const HelpPage& page : kHelpPages) {
     ControlActions& actions = registry[page.control];
     if (actions.mouseDown) continue;

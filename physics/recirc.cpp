@@ -149,12 +149,16 @@ void RecircRunbackCheck(Sim& sim) {
   PostCommand(sim, "CoreFlowDec");
 }
 
+double MinimumCoreFlowPercent(double powerPercent) {
+  // 26 percent at zero power, 41 at 20 percent.
+  return 1.55 * powerPercent + 26 - 0.04 * powerPercent * powerPercent;
+}
+
 void MinimumCoreFlowLine(Sim& sim) {
   PlantState& s = sim.state;
   const double power = s.ReactorPower;
-  if (power >= 20) return;
-  // 26 percent at zero power, 41 at 20 percent.
-  const double line = 1.55 * power + 26 - 0.04 * power * power;
+  if (power >= kMinimumFlowLineEndPower) return;
+  const double line = MinimumCoreFlowPercent(power);
   if (s.CoreFlow < line) s.CoreFlow = static_cast<int>(std::floor(line));
 }
 

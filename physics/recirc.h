@@ -15,4 +15,14 @@ void RecircLoadFollowControl(Sim& sim);
 void RecircRunbackCheck(Sim& sim);
 void MinimumCoreFlowLine(Sim& sim);
 
+// The minimum core-flow line: below kMinimumFlowLineEndPower percent power the driver holds core flow
+// at or above MinimumCoreFlowPercent(power), 26 percent at zero power and 41 at the end of the line.
+inline constexpr double kMinimumFlowLineEndPower = 20;
+double MinimumCoreFlowPercent(double powerPercent);
+// Flow control limits: RAISE works from kRecircRaiseMinimumPower percent power up to
+// kRecircHighSpeedFlow percent flow; LOWER down to kRecircLowerMinimumFlow percent flow.
+inline constexpr double kRecircRaiseMinimumPower = 20;
+inline constexpr double kRecircHighSpeedFlow = 102;
+inline constexpr double kRecircLowerMinimumFlow = 40;
+
 }  // namespace oxa

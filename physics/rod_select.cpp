@@ -28,11 +28,15 @@
 #include "core/core_map.h"
 #include "core/driver.h"
 #include "core/format.h"
+#include "core/help_topics.h"
 #include "training/tutorial.h"
 
 namespace oxa {
 
 namespace {
+
+// The help page of ROD PATTERN.
+constexpr const char* kRodPatternTopic = "Rod Pattern.htm";
 
 constexpr const char* kWindow = "frmRodSelect";
 constexpr const char* kSelectError = "frmRodSelect.lblSelectError";
@@ -393,6 +397,10 @@ void PrintRodPattern(Sim& sim) {
 
 // ---- Handlers ----
 
+std::vector<std::string> RodSelectHelpTopics() {
+  return {kRodPatternTopic};
+}
+
 void RegisterRodSelectActions(ActionRegistry& registry) {
   // The 185 rod buttons: a selection waits, so it runs as an activity.
   for (int index = 0; index < kRodCount; ++index) {
@@ -417,7 +425,7 @@ void RegisterRodSelectActions(ActionRegistry& registry) {
   pattern.click = [](Sim& sim) { PrintRodPattern(sim); };
   pattern.mouseDown = [](Sim& sim, MouseButton button) {
     if (button != MouseButton::Right || sim.state.TutorialActive != 0) return;
-    sim.state.HelpTopic = "Rod Pattern.htm";
+    sim.state.HelpTopic = kRodPatternTopic;
     sim.state.HelpWindow = "MainNoShow";
     ShowHelpTopic(sim);
   };

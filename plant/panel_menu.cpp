@@ -5,6 +5,7 @@
 // Reads and writes: ObjectiveNumber, GeneratorBreakerClosed, HelpTopic, HelpWindow, DocumentKey.
 #include "core/actions.h"
 #include "core/driver.h"
+#include "core/help_topics.h"
 #include "core/sim.h"
 #include "training/objectives.h"
 
@@ -78,7 +79,19 @@ constexpr ControlTopic kControlTopics[] = {
     {"frmPanel.lblRPVTemp", "Label Temperature.htm"},
 };
 
+// The load set buttons' topics: the governor's with the breaker open, the load set's with it closed.
+constexpr const char* kGovernorTopic = "Button Governor Control.htm";
+constexpr const char* kLoadSetTopic = "Button Load Set Control.htm";
+// The Help menu's page: the contents.
+constexpr const char* kContentsTopic = "Default.htm";
+
 }  // namespace
+
+std::vector<std::string> PanelHelpTopics() {
+  std::vector<std::string> topics{kGovernorTopic, kLoadSetTopic, kContentsTopic};
+  for (const ControlTopic& entry : kControlTopics) topics.emplace_back(entry.topic);
+  return topics;
+}
 
 void SetWebAddress(Sim& sim, std::string address) {
   sim.webAddress = std::move(address);
@@ -88,7 +101,7 @@ void SetWebAddress(Sim& sim, std::string address) {
 void RegisterPanelMenuActions(ActionRegistry& registry) {
   registry["frmPanel.mnuHelp"].click = [](Sim& sim) {
     if (sim.state.ObjectiveNumber != 0) return;
-    sim.state.HelpTopic = "Default.htm";
+    sim.state.HelpTopic = kContentsTopic;
     sim.state.HelpWindow = "Main";
     ShowHelpTopic(sim);
   };
@@ -128,8 +141,7 @@ void RegisterPanelMenuActions(ActionRegistry& registry) {
     if (actions.mouseDown) continue;
     actions.mouseDown = [](Sim& sim, MouseButton button) {
       if (button != MouseButton::Right) return;
-      ShowControlTopic(sim, sim.state.GeneratorBreakerClosed == 1 ? "Button Load Set Control.htm"
-                                                                  : "Button Governor Control.htm");
+      ShowControlTopic(sim, sim.state.GeneratorBreakerClosed == 1 ? kLoadSetTopic : kGovernorTopic);
     };
   }
   // Closing the panel window leaves the run exactly as QUIT does.

@@ -126,9 +126,10 @@ void EvaluateRodBlockGroup(Sim& sim) {
   const double power = s.ReactorPower;
 
   // 1-3. APRM upscale in STARTUP, flow-biased upscale and downscale in RUN.
-  RodBlockAlarm(sim, 1, startup && power > 12, "APRM UPSCALE ALARM   ", "APRM UPSCALE ALARM CLEAR   ");
-  RodBlockAlarm(sim, 2, run && power > 0.66 * s.CoreFlow + 42, "APRM FLOW BIASED UPSCALE ALARM   ",
-                "APRM FLOW BIASED UPSCALE ALARM CLEAR   ");
+  RodBlockAlarm(sim, 1, startup && power > kStartupAPRMRodBlockPower, "APRM UPSCALE ALARM   ",
+                "APRM UPSCALE ALARM CLEAR   ");
+  RodBlockAlarm(sim, 2, run && power > FlowBiasedRodBlockPower(s.CoreFlow),
+                "APRM FLOW BIASED UPSCALE ALARM   ", "APRM FLOW BIASED UPSCALE ALARM CLEAR   ");
   RodBlockAlarm(sim, 3, run && power < 5, "APRM DOWNSCALE    ", "APRM DOWNSCALE CLEAR   ");
   // 4, 6. IRM upscale and downscale.
   RodBlockAlarm(sim, 4, IRMAlarmLevel(s) && (startup || (run && power < 5)), "IRM UPSCALE ALARM   ",
@@ -179,11 +180,13 @@ void EvaluateProtectionGroup(Sim& sim) {
 
   // 14-17. MSIV closure, APRM upscale in STARTUP and RUN, low level.
   ScramAlarm(sim, 14, s.MSIVClosed == 1 && run && notScrammed(), {"MSIV CLOSURE SCRAM    "});
-  ScramAlarm(sim, 15, startup && s.ReactorPower >= 15 && notScrammed(),
+  ScramAlarm(sim, 15, startup && s.ReactorPower >= kStartupAPRMScramPower && notScrammed(),
              {"APRM UPSCALE IN STARTUP SCRAM    "});
-  ScramAlarm(sim, 16,
-             run && notScrammed() && (s.ReactorPower >= 0.66 * s.CoreFlow + 54 || s.ReactorPower >= 118),
-             {"APRM UPSCALE SCRAM    "});
+  ScramAlarm(
+      sim, 16,
+      run && notScrammed() &&
+          (s.ReactorPower >= FlowBiasedScramPower(s.CoreFlow) || s.ReactorPower >= kAPRMFixedScramPower),
+      {"APRM UPSCALE SCRAM    "});
   ScramAlarm(sim, 17, s.RPVLevel < 171 && notScrammed(), {"REACTOR LOW LEVEL SCRAM    "});
 
   // 18. Drywell high pressure: scram and initiation of LPCI, core spray and (unless locked out) HPCI.
@@ -383,6 +386,14 @@ void ScramActions(Sim& sim) {
 }
 
 }  // namespace
+
+double FlowBiasedRodBlockPower(double coreFlowPercent) {
+  return 0.66 * coreFlowPercent + 42;
+}
+
+double FlowBiasedScramPower(double coreFlowPercent) {
+  return 0.66 * coreFlowPercent + 54;
+}
 
 void UpdateProtectionAndAlarms(Sim& sim) {
   // 1. The rod-block group, frozen while scrammed.

@@ -9,4 +9,14 @@ namespace oxa {
 
 void UpdateProtectionAndAlarms(Sim& sim);
 
+// The APRM set points in percent of rated power; the operating map draws the same lines.
+// In RUN, against core flow in percent: the flow-biased rod block (alarm 2) and scram (alarm 16).
+double FlowBiasedRodBlockPower(double coreFlowPercent);
+double FlowBiasedScramPower(double coreFlowPercent);
+// In RUN, the fixed scram whatever the flow.
+inline constexpr double kAPRMFixedScramPower = 118;
+// In STARTUP: the rod block (alarm 1, above) and the scram (alarm 15, at or above).
+inline constexpr double kStartupAPRMRodBlockPower = 12;
+inline constexpr double kStartupAPRMScramPower = 15;
+
 }  // namespace oxa

@@ -10,6 +10,7 @@
 
 #include "core/actions.h"
 #include "core/driver.h"
+#include "core/help_topics.h"
 #include "core/initial_conditions.h"
 #include "core/rich_text.h"
 #include "physics/rod_select.h"
@@ -521,6 +522,12 @@ void AdvanceTutorial(Sim& sim) {
     default:
       break;  // the introduction moves by NEXT alone
   }
+}
+
+std::vector<std::string> TutorialHelpTopics() {
+  std::vector<std::string> topics;
+  for (const StepTopic& entry : kTopics) topics.emplace_back(entry.topic);
+  return topics;
 }
 
 void TutorialHelp(Sim& sim) {

@@ -28,6 +28,7 @@
 #include "ui/annunciator.h"
 #include "ui/help_viewer.h"
 #include "ui/mirror_window.h"
+#include "ui/pdf_viewer.h"
 
 namespace oxa::ui {
 
@@ -480,13 +481,20 @@ void Controller::EndProgram() {
 
 bool Controller::ShellOpen(std::string_view target) {
   const QString text = FromUtf8(target);
+  const auto openOnDesktop = [this](const QUrl& url) {
+    return options_.desktopOpener ? options_.desktopOpener(url) : QDesktopServices::openUrl(url);
+  };
   QUrl url(text);
-  if (url.scheme().isEmpty() || url.scheme().size() == 1) {
-    // A file: one that is missing cannot be opened.
-    if (!QFileInfo::exists(text)) return false;
-    url = QUrl::fromLocalFile(text);
-  }
-  return QDesktopServices::openUrl(url);
+  if (!url.scheme().isEmpty() && url.scheme().size() > 1) return openOnDesktop(url);  // a web address
+  // A file: one that is missing cannot be opened, and the caller says so.
+  const QFileInfo file(text);
+  if (!file.isFile()) return false;
+  url = QUrl::fromLocalFile(file.absoluteFilePath());
+  if (openOnDesktop(url)) return true;
+  // A desktop with no PDF reader: the program's own viewer.
+  if (file.suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0) return false;
+  if (!pdfViewer_) pdfViewer_ = std::make_unique<PdfViewer>();
+  return pdfViewer_->Open(file.absoluteFilePath());
 }
 
 }  // namespace oxa::ui

@@ -32,6 +32,7 @@ class QLabel;
 class QMenu;
 class QMessageBox;
 class QPrinter;
+class QUrl;
 
 namespace oxa {
 class ScriptPlayer;
@@ -43,6 +44,7 @@ namespace oxa::ui {
 class Annunciator;
 class HelpViewer;
 class MirrorWindow;
+class PdfViewer;
 
 // Prints the rod pattern report (its text as the report window shows it) on `printer`.
 void PrintReport(QPrinter& printer, const std::string& report);
@@ -65,6 +67,9 @@ class Controller final : public QObject, public Host {
     bool sound = true;
     // Where the help collection and the alarm tone are cached.
     std::filesystem::path cacheDir;
+    // Hands a file or web address to the desktop; false when nothing there can open it. Empty:
+    // QDesktopServices::openUrl. Tests give one that fails, as a desktop without a PDF reader does.
+    std::function<bool(const QUrl&)> desktopOpener;
   };
 
   explicit Controller(Options options);
@@ -92,6 +97,8 @@ class Controller final : public QObject, public Host {
   MirrorWindow* window(std::string_view name) const;
   std::vector<MirrorWindow*> windows() const;
   HelpViewer* helpViewer() const { return help_.get(); }
+  // The program's own PDF viewer, once a document has needed it.
+  PdfViewer* pdfViewer() const { return pdfViewer_.get(); }
   Annunciator& annunciator() { return *annunciator_; }
   const std::vector<QPointer<QMessageBox>>& messageBoxes() const { return messageBoxes_; }
   QRect screen() const;
@@ -141,6 +148,7 @@ class Controller final : public QObject, public Host {
   std::map<ControlId, std::unique_ptr<MirrorWindow>> windows_;
   std::vector<ControlId> toRaise_;  // windows shown since the last turn, in order
   std::unique_ptr<HelpViewer> help_;
+  std::unique_ptr<PdfViewer> pdfViewer_;
   std::unique_ptr<Annunciator> annunciator_;
   std::vector<QPointer<QMessageBox>> messageBoxes_;
   std::shared_ptr<ScriptPlayer> script_;  // shared: the player's type is complete only where it is used

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPdfDocument>
+#include <QPdfView>
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -22,6 +24,7 @@
 #include "ui/controller.h"
 #include "ui/help_viewer.h"
 #include "ui/mirror_window.h"
+#include "ui/pdf_viewer.h"
 #include "ui/widgets.h"
 
 using oxa::ControlHandle;
@@ -371,6 +374,90 @@ class PanelGuiTest : public QObject {
       for (const QWidget* child : window.findChildren<QWidget*>()) check(child);
       for (const QAction* child : window.findChildren<QAction*>()) check(child);
     }
+  }
+
+  // Documents: where the desktop has no PDF reader, the program's own viewer shows an existing document,
+  // from each place that opens one; a missing document gets the message instead.
+  void documentOpensInTheProgramsViewerWithoutADesktopReader_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QString>("message");
+    const QString pdfMessage =
+        QStringLiteral("File Association for File Type: .pdf Not Set or Adobe Acrobat Not Found");
+    const QString panelMessage = QStringLiteral("File Association for File Type: .pdf Not Set");
+    QTest::newRow("main menu manual") << QStringLiteral("frmInit.cmdManual")
+                                      << QStringLiteral("OXA Simulator Manual.pdf") << true << QString();
+    QTest::newRow("welcome rod sequence") << QStringLiteral("frmWelcomeOXA.cmdRodSequence")
+                                          << QStringLiteral("Rod Sequence.pdf") << true << QString();
+    QTest::newRow("panel map") << QStringLiteral("frmPanel.mnuMap") << QStringLiteral("Map.pdf") << true
+                               << QString();
+    QTest::newRow("panel getting started missing")
+        << QStringLiteral("frmPanel.mnuGettingStarted") << QStringLiteral("Getting Started.pdf") << false
+        << panelMessage;
+    QTest::newRow("welcome map missing")
+        << QStringLiteral("frmWelcomeOXA.cmdP2FlowMap") << QStringLiteral("Map.pdf") << false << pdfMessage;
+  }
+  void documentOpensInTheProgramsViewerWithoutADesktopReader() {
+    QFETCH(QString, control);
+    QFETCH(QString, file);
+    QFETCH(bool, present);
+    QFETCH(QString, message);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    if (present) {
+      QVERIFY(QFile::copy(QStringLiteral(OXA_GUI_DOCUMENTS_DIR "/") + file, folder.filePath(file)));
+    }
+    Controller::Options options = VirtualOptions();
+    options.programDir = folder.path().toStdString();
+    QList<QUrl> asked;
+    options.desktopOpener = [&asked](const QUrl& url) {
+      asked.append(url);
+      return false;  // no program for PDF files
+    };
+    Controller c(options);
+    const oxa::ControlActions* actions = oxa::Actions().Find(control.toStdString());
+    QVERIFY(actions != nullptr && actions->click);
+    c.sim().scheduler.Post([&] { actions->click(c.sim()); });
+    c.Pump();
+    if (present) {
+      QCOMPARE(asked.size(), 1);  // the desktop first
+      QCOMPARE(asked.front(), QUrl::fromLocalFile(folder.filePath(file)));
+      QVERIFY(c.pdfViewer() != nullptr);
+      QVERIFY(c.pdfViewer()->isVisible());
+      QCOMPARE(c.pdfViewer()->path(), folder.filePath(file));
+      QVERIFY(c.pdfViewer()->document()->pageCount() >= 1);
+      QVERIFY(c.messageBoxes().empty());
+      // Zoom works on the shown document.
+      const qreal before = c.pdfViewer()->view()->zoomFactor();
+      c.pdfViewer()->ZoomIn();
+      QVERIFY(c.pdfViewer()->view()->zoomFactor() > before);
+    } else {
+      QVERIFY(asked.isEmpty());  // nothing to hand over
+      QVERIFY(c.pdfViewer() == nullptr);
+      QCOMPARE(c.messageBoxes().size(), std::size_t{1});
+      QCOMPARE(c.messageBoxes().front()->text(), message);
+    }
+  }
+
+  // A desktop that opens PDF files gets the document and the program's viewer stays closed.
+  void documentGoesToTheDesktopReaderWhereThereIsOne() {
+    QTemporaryDir folder;
+    QVERIFY(QFile::copy(QStringLiteral(OXA_GUI_DOCUMENTS_DIR "/Map.pdf"),
+                        folder.filePath(QStringLiteral("Map.pdf"))));
+    Controller::Options options = VirtualOptions();
+    options.programDir = folder.path().toStdString();
+    QList<QUrl> asked;
+    options.desktopOpener = [&asked](const QUrl& url) {
+      asked.append(url);
+      return true;
+    };
+    Controller c(options);
+    c.sim().scheduler.Post([&] { oxa::Actions().Find("frmWelcomeOXA.cmdP2FlowMap")->click(c.sim()); });
+    c.Pump();
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(c.pdfViewer() == nullptr);
+    QVERIFY(c.messageBoxes().empty());
   }
 };
 

@@ -1,0 +1,315 @@
+// The printable documents against the model: the rod sequence sheet lists the core map's groups, rods
+// and limits; the operating map's lines are where the model acts; the manual has the chapters that the
+// written examination cites. The PDFs are read back as text with pdftotext (poppler-utils).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/core_map.h"
+#include "core/initial_conditions.h"
+#include "fixtures/case_names.h"
+#include "fixtures/sim_fixture.h"
+#include "physics/recirc.h"
+#include "plant/protection.h"
+#include "tools/make_documents/document_data.h"
+
+namespace oxa {
+namespace {
+
+namespace fs = std::filesystem;
+using documents::LineKind;
+using documents::MapLine;
+using testing::TestSim;
+
+const fs::path kDocumentsDir = OXA_DOCUMENTS_DIR;
+const fs::path kSourceDir = OXA_SOURCE_DIR;
+
+// The output of a shell command, or nullopt when it failed.
+std::optional<std::string> Shell(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return std::nullopt;
+  std::string out;
+  char buffer[4096];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  if (pclose(pipe) != 0) return std::nullopt;
+  return out;
+}
+
+// The text of a document, laid out as on the page.
+std::string DocumentText(const std::string& name) {
+  const fs::path path = kDocumentsDir / name;
+  if (!fs::exists(path)) ADD_FAILURE() << path << " was not generated";
+  const auto text = Shell("pdftotext -layout '" + path.string() + "' - 2>/dev/null");
+  if (!text) ADD_FAILURE() << "pdftotext could not read " << path << " (is poppler-utils installed?)";
+  // The typesetter joins "fi", "fl", "ff" into ligature glyphs, which pdftotext gives back as such.
+  std::string plain = text.value_or("");
+  for (const auto& [ligature, letters] :
+       {std::pair{"\xEF\xAC\x80", "ff"}, std::pair{"\xEF\xAC\x81", "fi"}, std::pair{"\xEF\xAC\x82", "fl"},
+        std::pair{"\xEF\xAC\x83", "ffi"}, std::pair{"\xEF\xAC\x84", "ffl"}}) {
+    for (std::size_t at; (at = plain.find(ligature)) != std::string::npos;) plain.replace(at, 3, letters);
+  }
+  return plain;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// ---- Every document is a valid PDF ----
+
+struct DocumentCase {
+  std::string name;
+  std::string file;
+  int minPages;
+};
+
+class Document : public ::testing::TestWithParam<DocumentCase> {};
+
+TEST_P(Document, IsAValidPdfWithItsPages) {
+  const auto info = Shell("pdfinfo '" + (kDocumentsDir / GetParam().file).string() + "' 2>&1");
+  ASSERT_TRUE(info.has_value()) << GetParam().file << " is not a valid PDF";
+  std::smatch pages;
+  ASSERT_TRUE(std::regex_search(*info, pages, std::regex(R"(Pages:\s+(\d+))"))) << *info;
+  EXPECT_GE(std::stoi(pages[1].str()), GetParam().minPages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, Document,
+                         ::testing::Values(DocumentCase{"Manual", "OXA Simulator Manual.pdf", 9},
+                                           DocumentCase{"GettingStarted", "Getting Started.pdf", 1},
+                                           DocumentCase{"RodSequence", "Rod Sequence.pdf", 2},
+                                           DocumentCase{"Map", "Map.pdf", 1}),
+                         testing::CaseName());
+
+// ---- The rod sequence sheet against the core map tables ----
+
+TEST(RodSequenceSheet, ListsEveryGroupsRodsAndLimitsAsTheCoreMapTables) {
+  // The tables as a run sees them: rod identifiers from InitRodIDs, lists and limits from the group tables.
+  TestSim t;
+  InitRodIDs(t.sim);
+  FillGroupTables(t.s());
+
+  // Sheet rows: "  12     08      16      18-23   42-23 ...", continuation rows hold identifiers only.
+  const std::string text = DocumentText("Rod Sequence.pdf");
+  const std::regex groupRow(R"(^\s*(\d{1,2})\s+(\d\d)\s+(\d\d)\s+(\d\d-\d\d.*)$)");
+  const std::regex idOnly(R"(^\s*(\d\d-\d\d\s*)+$)");
+  const std::regex id(R"(\d\d-\d\d)");
+  std::map<int, std::vector<std::string>> rods;
+  std::map<int, std::pair<std::string, std::string>> limits;
+  int current = 0;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    std::string ids;
+    if (std::regex_match(line, m, groupRow)) {
+      current = std::stoi(m[1].str());
+      limits[current] = {m[2].str(), m[3].str()};
+      ids = m[4].str();
+    } else if (current != 0 && std::regex_match(line, idOnly)) {
+      ids = line;
+    } else {
+      continue;
+    }
+    for (auto it = std::sregex_iterator(ids.begin(), ids.end(), id); it != std::sregex_iterator(); ++it)
+      rods[current].push_back(it->str());
+  }
+
+  ASSERT_EQ(rods.size(), static_cast<std::size_t>(kGroupCount)) << text;
+  for (int g = 1; g <= kGroupCount; ++g) {
+    std::vector<std::string> expected;
+    for (int rod : ScanRodList(t.s().GroupRodList[g])) expected.push_back(t.s().RodID[rod]);
+    EXPECT_EQ(rods[g], expected) << "group " << g;
+    EXPECT_EQ(limits[g].first, t.s().GroupInsertLimit[g]) << "insert limit of group " << g;
+    EXPECT_EQ(limits[g].second, t.s().GroupWithdrawLimit[g]) << "withdraw limit of group " << g;
+  }
+}
+
+// ---- The operating map against the model ----
+
+const MapLine* FindLine(const documents::OperatingMap& map, const std::string& label) {
+  for (const MapLine& line : map.lines) {
+    if (line.label == label) return &line;
+  }
+  return nullptr;
+}
+
+// Protection evaluated on a plant set to `flow` and `power` in RUN; true when alarm `latch` is set.
+bool LatchAt(int latch, double flow, double power) {
+  TestSim t;
+  t.Start(6);
+  t.RunTicks(1);
+  t.s().CoreFlow = flow;
+  t.s().ReactorPower = power;
+  UpdateProtectionAndAlarms(t.sim);
+  return t.s().AlarmLatch[latch] == 1;
+}
+
+struct TripLineCase {
+  std::string name;
+  std::string label;
+  int latch;  // the alarm the line stands for
+};
+
+class MapTripLine : public ::testing::TestWithParam<TripLineCase> {};
+
+TEST_P(MapTripLine, TheModelActsJustAboveTheLineAndNotBelow) {
+  const documents::OperatingMap map = documents::PowerToFlowMap();
+  const MapLine* line = FindLine(map, GetParam().label);
+  ASSERT_NE(line, nullptr) << GetParam().label;
+  ASSERT_GE(line->points.size(), 2u);
+  // Every tenth point, where the power stays below the fixed 118 percent scram.
+  for (std::size_t i = 0; i < line->points.size(); i += 10) {
+    const auto& p = line->points[i];
+    if (p.power > 117) continue;
+    EXPECT_TRUE(LatchAt(GetParam().latch, p.flow, p.power + 0.05)) << "above the line at flow " << p.flow;
+    EXPECT_FALSE(LatchAt(GetParam().latch, p.flow, p.power - 0.05)) << "below the line at flow " << p.flow;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Map, MapTripLine,
+    ::testing::Values(TripLineCase{"FlowBiasedRodBlock", "APRM flow-biased rod block (RUN)", 2},
+                      TripLineCase{"FlowBiasedScram", "APRM flow-biased scram (RUN)", 16}),
+    testing::CaseName());
+
+TEST(OperatingMap, FixedScramLineIsWhereTheModelScramsAtFullFlow) {
+  const documents::OperatingMap map = documents::PowerToFlowMap();
+  const MapLine* line = FindLine(map, "APRM fixed scram (RUN)");
+  ASSERT_NE(line, nullptr);
+  const double power = line->points.front().power;
+  EXPECT_TRUE(LatchAt(16, 100, power));  // at 100 percent flow the flow-biased scram is at 120
+  EXPECT_FALSE(LatchAt(16, 100, power - 0.05));
+}
+
+TEST(OperatingMap, MinimumFlowLineIsWhereTheDriverHoldsFlow) {
+  const documents::OperatingMap map = documents::PowerToFlowMap();
+  const MapLine* line = FindLine(map, "Minimum core-flow line");
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(line->points.front().flow, 26.0);
+  ASSERT_EQ(line->points.back().power, kMinimumFlowLineEndPower);
+  for (const auto& p : line->points) {
+    if (p.power >= kMinimumFlowLineEndPower) continue;  // the line ends there: no hold at 20 percent
+    TestSim t;
+    t.s().ReactorPower = p.power;
+    t.s().CoreFlow = 0;
+    MinimumCoreFlowLine(t.sim);
+    EXPECT_EQ(static_cast<double>(t.s().CoreFlow), std::floor(p.flow))
+        << "at " << p.power << " percent power";
+  }
+}
+
+TEST(OperatingMap, RodLinesAreThePlantsOwnResponseToFlow) {
+  const documents::OperatingMap map = documents::PowerToFlowMap();
+  struct Expected {
+    const char* label;
+    double startFlow, startPower;  // the IC
+    double endFlow;
+  };
+  for (const Expected& e : {Expected{"Rod line of 100 PERCENT POWER", 100, 100, kRecircLowerMinimumFlow},
+                            Expected{"Rod line of 40 PERCENT POWER", 40, 40, kRecircHighSpeedFlow},
+                            Expected{"Rod line of 20 PERCENT POWER", 40, 20, kRecircHighSpeedFlow}}) {
+    const MapLine* line = FindLine(map, e.label);
+    ASSERT_NE(line, nullptr) << e.label;
+    ASSERT_EQ(line->kind, LineKind::RodLine);
+    // From the IC across the whole flow range, without a trip.
+    EXPECT_NEAR(line->points.front().flow, e.startFlow, 0.5) << e.label;
+    EXPECT_NEAR(line->points.front().power, e.startPower, 2.0) << e.label << ": the IC is steady";
+    EXPECT_EQ(line->points.back().flow, e.endFlow) << e.label;
+    // Power rises with flow along a rod line and stays below the rod block.
+    for (std::size_t i = 1; i < line->points.size(); ++i) {
+      const auto& [low, high] = line->points[i].flow > line->points[i - 1].flow
+                                    ? std::pair(line->points[i - 1], line->points[i])
+                                    : std::pair(line->points[i], line->points[i - 1]);
+      EXPECT_GE(high.power, low.power - 0.5) << e.label << " at flow " << high.flow;
+      EXPECT_LT(high.power, FlowBiasedRodBlockPower(high.flow)) << e.label << " at flow " << high.flow;
+    }
+  }
+  // The help pages' figure: from 20 percent power at 40 percent flow, flow alone gives about 45 percent.
+  const MapLine* low = FindLine(map, "Rod line of 20 PERCENT POWER");
+  ASSERT_NE(low, nullptr);
+  EXPECT_NEAR(low->points.back().power, 45, 3);
+}
+
+TEST(OperatingMap, MarksTheSixInitialConditionsAtTheirPowerAndFlow) {
+  const documents::OperatingMap map = documents::PowerToFlowMap();
+  ASSERT_EQ(map.initialConditions.size(), 6u);
+  for (int ic = 1; ic <= 6; ++ic) {
+    // The IC as a run starts it.
+    TestSim t;
+    t.Start(ic);
+    const auto& marker = map.initialConditions[static_cast<std::size_t>(ic - 1)];
+    EXPECT_EQ(marker.name, t.s().ICName) << "IC " << ic;
+    EXPECT_EQ(marker.point.power, static_cast<double>(t.s().ReactorPower)) << "IC " << ic;
+    EXPECT_EQ(marker.point.flow, static_cast<double>(t.s().CoreFlow)) << "IC " << ic;
+  }
+}
+
+// ---- The manual's chapters against the examination's references ----
+
+const std::vector<std::string> kChapterTitles = {
+    "Reactor theory for the operator",
+    "The plant and its systems",
+    "The control panel",
+    "Operating procedures: source range to full power",
+    "Transients and accidents",
+    "The guided lessons",
+    "Certification",
+    "Instructor's tools",
+};
+
+TEST(Manual, HasTheEightChaptersInOrderWithTheirTitles) {
+  // A long heading wraps: one blank for every run of blanks and line ends.
+  const std::string text =
+      std::regex_replace(DocumentText("OXA Simulator Manual.pdf"), std::regex(R"(\s+)"), std::string(" "));
+  std::size_t previous = 0;
+  for (std::size_t n = 1; n <= kChapterTitles.size(); ++n) {
+    const std::string heading = "Chapter " + std::to_string(n) + ": " + kChapterTitles[n - 1];
+    // The contents list each heading once, the chapter itself a second time.
+    const std::size_t inContents = text.find(heading);
+    ASSERT_NE(inContents, std::string::npos) << heading << " is not in the manual";
+    const std::size_t chapter = text.find(heading, inContents + heading.size());
+    ASSERT_NE(chapter, std::string::npos) << heading << " has no chapter after the contents";
+    EXPECT_GT(chapter, previous) << heading << " is out of order";
+    previous = chapter;
+  }
+}
+
+TEST(Manual, EveryChapterTheExaminationCitesExists) {
+  const std::string questions = ReadFile(kSourceDir / "content/exam/questions.txt");
+  const std::regex reference(R"(\(See Chapter (\d+)\))");
+  int references = 0;
+  for (auto it = std::sregex_iterator(questions.begin(), questions.end(), reference);
+       it != std::sregex_iterator(); ++it) {
+    ++references;
+    const int n = std::stoi((*it)[1].str());
+    EXPECT_TRUE(n >= 1 && n <= static_cast<int>(kChapterTitles.size())) << "Chapter " << n << " is cited";
+  }
+  EXPECT_GT(references, 0) << "no chapter reference found in the questions";
+}
+
+TEST(Manual, ChapterListOfTheExaminationNotesAgrees) {
+  const std::string notes = ReadFile(kSourceDir / "docs/manual_chapters.md");
+  const std::regex heading(R"(## Chapter (\d+): ([^\n]+))");
+  std::vector<std::string> titles;
+  for (auto it = std::sregex_iterator(notes.begin(), notes.end(), heading); it != std::sregex_iterator();
+       ++it) {
+    EXPECT_EQ(std::stoi((*it)[1].str()), static_cast<int>(titles.size()) + 1);
+    titles.push_back((*it)[2].str());
+  }
+  EXPECT_EQ(titles, kChapterTitles);
+}
+
+}  // namespace
+}  // namespace oxa
