@@ -4,17 +4,6 @@
 
 namespace oxa {
 
-std::vector<std::string> CertificationHelpTopics() {
-  // The student window's exam buttons, its score and status labels, and the main menu's CERTIFICATION.
-  return {"Button Written Exam.htm",
-          "Button Simulator Exam.htm",
-          "Label Certification Status.htm",
-          "Label Written Exam Score.htm",
-          "Label Simulator Exam Score.htm",
-          "Label Overall Exam Score.htm",
-          "Certification.htm"};
-}
-
 std::vector<ModuleHelpTopics> AllHelpTopics() {
   return {{"panel", PanelHelpTopics()},
           {"reactor panel", ReactorPanelHelpTopics()},

@@ -1,8 +1,7 @@
 // Every help topic the program can ask for, gathered per module from the tables that the handlers
 // themselves use, so that a test can check that each one exists in the help file.
 //
-// Each module defines its own function beside its table; this header only declares them. The
-// certification windows' topics are listed in core/help_topics.cpp until those windows register them.
+// Each module defines its own function beside its table; this header only declares them.
 #pragma once
 
 #include <string>
@@ -22,7 +21,8 @@ std::vector<std::string> RodSelectHelpTopics();
 std::vector<std::string> MenuHelpTopics();
 // The tutorial's MORE INFO topics, one per step that has one (training/tutorial.cpp).
 std::vector<std::string> TutorialHelpTopics();
-// The student and certification windows: their buttons' and labels' right-click topics.
+// The certification screen: its buttons' and labels' right-click topics and its HELP page
+// (training/certification.cpp).
 std::vector<std::string> CertificationHelpTopics();
 
 struct ModuleHelpTopics {

@@ -6,6 +6,7 @@
 
 #include "core/actions.h"
 #include "core/format.h"
+#include "core/help_topics.h"
 #include "training/objectives.h"
 #include "training/students.h"
 #include "training/written_exam.h"
@@ -23,6 +24,21 @@ constexpr const char* kSetPassword =
     "YOUR RECORD HAS NO PASSWORD YET.  CHOOSE ONE OF AT LEAST 8 CHARACTERS, TYPE IT IN BOTH BOXES AND CLICK "
     "SIGN IN";
 constexpr const char* kWrongPassword = "THE PASSWORD IS NOT CORRECT.";
+
+// The certification screen's right-click topics, shown in the help window type "MainNoShow", and its
+// HELP page.
+struct ControlTopic {
+  const char* control;
+  const char* topic;
+};
+constexpr ControlTopic kControlTopics[] = {
+    {"frmCertification.cmdWritten", "Button Written Exam.htm"},
+    {"frmCertification.cmdSimExam", "Button Simulator Exam.htm"},
+    {"frmCertification.lblCertification", "Label Certification Status.htm"},
+    {"frmCertification.lblWrittenScore", "Label Written Exam Score.htm"},
+    {"frmCertification.lblSimScore", "Label Simulator Exam Score.htm"},
+    {"frmCertification.lblOverallScore", "Label Overall Exam Score.htm"}};
+constexpr const char* kHelpTopic = "Certification.htm";
 constexpr const char* kDifferentPasswords = "THE TWO PASSWORDS ARE NOT THE SAME.";
 
 // Forgets what was typed into the masked boxes, in memory and on screen.
@@ -320,6 +336,13 @@ void BackFromResult(Sim& sim, const char* window) {
 
 }  // namespace
 
+std::vector<std::string> CertificationHelpTopics() {
+  std::vector<std::string> topics;
+  for (const ControlTopic& entry : kControlTopics) topics.emplace_back(entry.topic);
+  topics.emplace_back(kHelpTopic);
+  return topics;
+}
+
 std::filesystem::path StudentFilePath(const Sim& sim) {
   return sim.UserDir() / "Students.dat";
 }
@@ -487,23 +510,12 @@ void RegisterCertificationActions(ActionRegistry& registry) {
   registry["frmExitMessageClearExam.cmdNo"].click = [](Sim& sim) {
     AnswerModal(sim, "frmExitMessageClearExam", 0);
   };
-  registry["frmCertification.cmdInstructions"].click = [](Sim& sim) {
-    ShowTopic(sim, "Certification.htm", "Main");
-  };
+  registry["frmCertification.cmdInstructions"].click = [](Sim& sim) { ShowTopic(sim, kHelpTopic, "Main"); };
   registry["frmCertification.cmdExit"].click = [](Sim& sim) {
     ShowWindow(sim, "frmInit");
     UnloadWindow(sim, "frmCertification");
   };
-  const struct {
-    const char* control;
-    const char* topic;
-  } topics[] = {{"frmCertification.cmdWritten", "Button Written Exam.htm"},
-                {"frmCertification.cmdSimExam", "Button Simulator Exam.htm"},
-                {"frmCertification.lblCertification", "Label Certification Status.htm"},
-                {"frmCertification.lblWrittenScore", "Label Written Exam Score.htm"},
-                {"frmCertification.lblSimScore", "Label Simulator Exam Score.htm"},
-                {"frmCertification.lblOverallScore", "Label Overall Exam Score.htm"}};
-  for (const auto& entry : topics) {
+  for (const ControlTopic& entry : kControlTopics) {
     const char* topic = entry.topic;
     registry[entry.control].mouseDown = [topic](Sim& sim, MouseButton button) {
       if (button == MouseButton::Right) ShowTopic(sim, topic, "MainNoShow");
