@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!status.message.starts_with("script line ")) std::abort();
     return 0;
   }
-  static const std::set<std::string> kVerbs = {"click",  "press", "release", "right",
-                                               "select", "type",  "post"};
+  static const std::set<std::string> kVerbs = {"click", "press", "release", "right", "select",
+                                               "type",  "post",  "answer",  "choose"};
   int lastLine = 0;
   for (const oxa::ScriptAction& action : actions) {
     if (action.tick < 0 || action.line <= lastLine || !kVerbs.count(action.verb)) std::abort();
