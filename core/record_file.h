@@ -38,6 +38,8 @@ inline constexpr std::size_t kMaxFileBytes = 8u << 20;  // far above any file th
 // undefined bytes read as U+FFFD.
 std::string Utf8ToCp1252(const std::string& utf8);
 std::string Cp1252ToUtf8(const std::string& bytes);
+// Appends code point `cp` (at most U+10FFFF) to `out` as UTF-8.
+void AppendUtf8(std::string& out, std::uint32_t cp);
 // The Windows-1252 bytes of `utf8`, or nothing when it is not valid UTF-8 or holds a character that
 // Windows-1252 cannot encode.
 std::optional<std::string> Utf8ToCp1252Exactly(std::string_view utf8);
