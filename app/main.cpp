@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
   if (parser.isSet(dataOption)) {
     // One folder for everything: tests, demonstrations, a portable copy.
     options.dataDir = std::filesystem::path(parser.value(dataOption).toStdString());
+    options.settingsFile = options.dataDir / "oxa.ini";
   } else {
     // The shipped files where the program is; the files it writes in the user's own folder, created
     // and seeded on the first start. Without it the program still runs, and a save says why it fails.

@@ -215,6 +215,7 @@ Task<bool> ObjectiveEnded(Sim& sim) {
   PlantState& s = sim.state;
   if (s.ObjectiveNumber == 0) co_return false;
   if (s.ScramActive != 0) {
+    sim.objectiveEnding = true;
     s.CarriedScore = s.Score;
     ShowWindow(sim, "frmScramMessageCert");
     co_await WaitSeconds(sim, 5);
@@ -224,6 +225,7 @@ Task<bool> ObjectiveEnded(Sim& sim) {
     co_return true;
   }
   if (s.OutOfPhaseSynch == 1 || s.TurbineTripped == 1) {
+    sim.objectiveEnding = true;
     s.CarriedScore = s.Score;
     ShowWindow(sim, "frmOutofPhaseMessageCert");
     co_await WaitSeconds(sim, 5);
@@ -234,6 +236,7 @@ Task<bool> ObjectiveEnded(Sim& sim) {
     co_return true;
   }
   if (s.Score <= 0) {
+    sim.objectiveEnding = true;
     co_await WaitSeconds(sim, 3);
     ShowWindow(sim, "frmPointsZeroMessage");
     co_await WaitSeconds(sim, 5);
@@ -299,6 +302,7 @@ Task<> RunSimulation(Sim& sim) {
   PlantState& s = sim.state;
   ViewState& view = sim.view;
   sim.endReason.clear();
+  sim.objectiveEnding = false;
   StartOfRun(sim);
   // Let the user interface catch up before the first tick.
   co_await sim.scheduler.Yield();
@@ -389,6 +393,8 @@ void LeaveRun(Sim& sim) {
   for (const char* window : {"frmECCS", "frmPopSnapIC", "frmPopObjective", "frmRodPattern"}) {
     UnloadWindow(sim, window);
   }
+  // A save waiting for its description gives up with the window.
+  sim.snapWindowClosed.Set();
   // 3. A tutorial ends.
   if (s.TutorialActive == 1) {
     s.TutorialActive = 0;

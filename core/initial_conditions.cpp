@@ -175,11 +175,11 @@ Task<> StartCustom(Sim& sim) {
   const Status status = LoadCustomIC(sim);
   if (!status.ok) {
     sim.endReason = std::string(kCustomICNotLoaded) + ": " + status.message;
-    Signal closed;
-    sim.host.MessageBox("Custom IC " + std::to_string(static_cast<int>(s.CustomICSlot)) +
-                            " could not be loaded: " + status.message,
-                        closed);
-    co_await sim.scheduler.WaitFor(closed);
+    // Back to the custom IC window, with no panel behind it: there is no run.
+    HideWindow(sim, "frmPanel");
+    ShowWindow(sim, "frmBlank");
+    co_await AwaitMessageBox(sim, "Custom IC " + std::to_string(static_cast<int>(s.CustomICSlot)) +
+                                      " could not be loaded: " + status.message);
     ShowWindow(sim, "frmCustomIC");
     co_return;
   }

@@ -169,7 +169,9 @@ void DeleteIC(Sim& sim) {
 
 void StartSaveAsNewIC(Sim& sim) {
   PlantState& s = sim.state;
-  // 1. No free slot.
+  // 1. No free slot. The slot is looked up now: the tick that keeps it current does not come while the
+  // plant is frozen.
+  UpdateFreeICSlot(sim);
   if (s.FreeICSlot == 0) {
     ShowMessage(sim, "All ten Custom IC's have been created.  Delete one or more to save a new IC.");
     return;

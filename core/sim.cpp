@@ -43,12 +43,41 @@ void ClearCommand(Sim& sim) {
   if (sim.state.PendingCommand != "End") sim.state.PendingCommand.clear();
 }
 
+Task<> AwaitMessageBox(Sim& sim, std::string text) {
+  // Counted while it waits, also when the scheduler drops the waiting activity.
+  struct OpenBox {
+    explicit OpenBox(Sim& s) : sim(s) { ++sim.openMessageBoxes; }
+    ~OpenBox() { --sim.openMessageBoxes; }
+    OpenBox(const OpenBox&) = delete;
+    OpenBox& operator=(const OpenBox&) = delete;
+    Sim& sim;
+  } open(sim);
+  Signal closed;
+  sim.host.MessageBox(text, closed);
+  co_await sim.scheduler.WaitFor(closed);
+}
+
 void ShowMessage(Sim& sim, std::string text) {
-  sim.scheduler.Spawn([](Sim& s, std::string message) -> Task<> {
-    Signal closed;
-    s.host.MessageBox(message, closed);
-    co_await s.scheduler.WaitFor(closed);
-  }(sim, std::move(text)));
+  sim.scheduler.Spawn(AwaitMessageBox(sim, std::move(text)));
+}
+
+namespace {
+
+bool IsModalWindow(ControlId id) {
+  return id < DeclaredControlCount() && LayoutOf(id).kind == ControlKind::Window && LayoutOf(id).modal;
+}
+
+void ForgetModal(Sim& sim, ControlId id) {
+  std::erase(sim.modalWindows, id);
+}
+
+}  // namespace
+
+std::string_view TopModalWindow(const Sim& sim) {
+  for (auto it = sim.modalWindows.rbegin(); it != sim.modalWindows.rend(); ++it) {
+    if (sim.view.Get(*it).visible) return ControlName(*it);
+  }
+  return {};
 }
 
 std::filesystem::path HelpFilePath(const Sim& sim) {
@@ -105,10 +134,16 @@ void AnswerModal(Sim& sim, std::string_view window, int answer) {
 
 void ShowWindow(Sim& sim, std::string_view window) {
   sim.view[window].visible = true;
+  const ControlId id = ControlHandle(window);
+  if (IsModalWindow(id)) {
+    ForgetModal(sim, id);
+    sim.modalWindows.push_back(id);
+  }
   sim.host.WindowShown(window);
 }
 void HideWindow(Sim& sim, std::string_view window) {
   sim.view[window].visible = false;
+  ForgetModal(sim, ControlHandle(window));
   sim.host.WindowHidden(window);
 }
 void LoadWindow(Sim& sim, std::string_view window) {
@@ -116,6 +151,7 @@ void LoadWindow(Sim& sim, std::string_view window) {
 }
 void UnloadWindow(Sim& sim, std::string_view window) {
   sim.view[window].visible = false;
+  ForgetModal(sim, ControlHandle(window));
   sim.view.ResetWindow(window);
   sim.host.WindowUnloaded(window);
 }
@@ -137,12 +173,19 @@ ActionRegistry::ActionRegistry() {
 }
 
 bool AcceptsInput(Sim& sim, std::string_view control) {
+  const auto dot = control.find('.');
+  const std::string_view window = control.substr(0, dot);
+  // A message box, or a modal window other than this control's own, holds every input.
+  if (sim.openMessageBoxes > 0) return false;
+  const std::string_view modal = TopModalWindow(sim);
+  if (!modal.empty() && modal != window) return false;
+  // An ended objective takes nothing more from the panel while it is scored.
+  if (sim.objectiveEnding && window == "frmPanel") return false;
   const auto shownAndEnabled = [&sim](std::string_view name) {
     const Control* c = sim.view.Find(name);
     return c == nullptr || (c->visible && c->enabled);
   };
-  const auto dot = control.find('.');
-  if (dot != std::string_view::npos && !shownAndEnabled(control.substr(0, dot))) return false;
+  if (dot != std::string_view::npos && !shownAndEnabled(window)) return false;
   return shownAndEnabled(control);
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/certification_session.h"
 #include "core/host.h"
@@ -72,6 +73,14 @@ class Sim {
   int ObjectiveShown = 0;
   // The custom IC window has read the ten slot files.
   bool customICLoaded = false;
+  // Modal windows in the order they were shown; the last one still shown holds the program's input.
+  std::vector<ControlId> modalWindows;
+  // Message boxes waiting for their OK: while one is open no window takes input.
+  int openMessageBoxes = 0;
+  // Controls the tutorial highlighting blinks now: what the page asks the trainee to use or watch.
+  std::vector<ControlId> tutorialFocus;
+  // An ended objective is being handed to the score screen: the run is over and the panel takes no input.
+  bool objectiveEnding = false;
 };
 
 // ---- Helpers shared by every model and handler ----
@@ -95,8 +104,14 @@ void PostCommand(Sim& sim, std::string_view word);
 void ClearCommand(Sim& sim);
 
 // A message box with an OK button. It holds the run (the tick and every waiting handler) until it is
-// dismissed; the user interface stays alive meanwhile.
+// dismissed; the user interface stays alive meanwhile, but no window takes input.
 void ShowMessage(Sim& sim, std::string text);
+// The same, awaited by the caller: returns when OK has been pressed.
+Task<> AwaitMessageBox(Sim& sim, std::string text);
+
+// The modal window that holds the program's input now: the last one shown that is still shown. Empty
+// when none is.
+std::string_view TopModalWindow(const Sim& sim);
 
 // The compiled help file.
 std::filesystem::path HelpFilePath(const Sim& sim);

@@ -91,6 +91,8 @@ class Registry {
       layout.readOnly = d.readOnly;
       layout.passwordMask = d.passwordMask;
       layout.maxLength = d.maxLength;
+      layout.owner = d.owner;
+      layout.modal = d.modal;
       layouts_.push_back(std::move(layout));
       design_.push_back(Designed(d));
       if (d.kind == ControlKind::Window) {

@@ -90,6 +90,10 @@ struct ControlLayout {
   bool readOnly = false;
   bool passwordMask = false;
   int maxLength = 0;
+  // Windows: the window it is shown over (empty: none) and whether it holds the program's input while
+  // it is shown.
+  std::string owner;
+  bool modal = false;
 };
 
 // Process-wide handles.

@@ -1,5 +1,6 @@
 #include "core/window_layout.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 #include <tuple>
@@ -385,6 +386,47 @@ void BuildCertificationWindows(Builder& b) {
   b.Button("cmdNo", "NO", "", 280, 130, 110, 36);
 }
 
+// Which window each window is shown over, and which windows hold the others while they are up. A small
+// window stays above its owner; a modal one also takes every input of the program until it closes (its
+// owner and everything else wait). The end-of-objective messages are modal: while one is up the run is
+// over and the panel takes nothing more.
+struct WindowRelation {
+  const char* window;
+  const char* owner;
+  bool modal;
+};
+constexpr WindowRelation kWindowRelations[] = {
+    {"frmResolutionLowTerminateMessage", "", true},
+    {"frmAbout", "frmSplashReg", true},
+    {"frmWelcomeOXA", "", true},
+    {"frmDeleteICMessage", "frmCustomIC", true},
+    {"frmPopSnapIC", "frmPanel", true},
+    {"frmRodSelect", "frmPanel", false},
+    {"frmRodPattern", "frmPanel", false},
+    {"frmECCS", "frmPanel", false},
+    {"frmPopTutorial", "frmPanel", false},
+    {"frmPopObjective", "frmPanel", false},
+    {"frmScramMessageCert", "frmPanel", true},
+    {"frmOutofPhaseMessageCert", "frmPanel", true},
+    {"frmPointsZeroMessage", "frmPanel", true},
+    {"frmExitMessageObjective", "frmObjective", true},
+    {"frmExitMessageScore", "frmScore", true},
+    {"frmExitMessageClearExam", "frmCertification", true},
+    {"frmExitMessageLockin", "frmExam", true},
+    {"frmExitMessageExam", "frmExam", true},
+};
+
+void SetWindowRelations(std::vector<Declaration>& declarations) {
+  for (const WindowRelation& relation : kWindowRelations) {
+    const auto it = std::find_if(declarations.begin(), declarations.end(), [&relation](const Declaration& d) {
+      return d.kind == ControlKind::Window && d.name == relation.window;
+    });
+    if (it == declarations.end()) throw std::logic_error(std::string("no window ") + relation.window);
+    it->owner = relation.owner;
+    it->modal = relation.modal;
+  }
+}
+
 // clang-format off
 Builder Build() {
   Builder b;
@@ -476,7 +518,7 @@ Builder Build() {
   b.Shape("shaSRMLeft", "fraSRM", 7.68, 54, 224.16, 14, kYellow);
   b.Shape("shaSRMRight", "fraSRM", 7.68, 54, 224.16, 14, kBlue);
   b.Scale(StaticKind::HScale, "fraSRM", "|1|2|3|4|5|6", 7.68, 68, 224.16, 22);
-  b.Text("fraSRM", "10^", 2, 84, 30, 12);
+  b.Text("fraSRM", "10^", 8, 82, 30, 12);
 
   b.Frame("fraIRM", " IRM ", 4, 490, 240, 100);
   b.Indicator("lblIRM", "", "fraIRM", 8, 20, 70, 28);
@@ -925,6 +967,7 @@ Builder Build() {
     next.defaultButton = true;
   }
   BuildCertificationWindows(b);
+  SetWindowRelations(b.declarations);
   if (b.declarations.size() > kMaxDeclarations) throw std::logic_error("the window layout table outgrew its room");
   return b;
 }

@@ -34,8 +34,13 @@ struct Declaration {
   WindowPlacement placement = WindowPlacement::Fixed;  // windows only
   bool toolWindow = false;                             // windows only: small, top-most, no close command
   bool frameless = false;                              // windows only: no border and no title bar
-  bool sizable = false;           // windows only: the user may resize it; its contents keep their proportions
-  bool backdrop = false;          // windows only: a full-screen backdrop below the others, taking no input
+  bool sizable = false;   // windows only: the user may resize it; its contents keep their proportions
+  bool backdrop = false;  // windows only: a full-screen backdrop below the others, taking no input
+  // Windows only: the window this one is shown over and stays above (empty: none, or the panel for a
+  // small window shown while the panel is up), and whether it holds every other window of the program
+  // while it is shown (no input reaches another window until it closes).
+  std::string owner;
+  bool modal = false;
   bool defaultButton = false;     // buttons: Enter on the window presses it while it is shown
   bool cancelButton = false;      // buttons: Esc on the window presses it while it is shown
   bool multiLine = false;         // text boxes: several lines, word-wrapped, scrolled when longer

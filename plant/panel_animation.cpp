@@ -22,23 +22,25 @@ constexpr const char* kVesselSet[] = {"LBLrpvpRESS", "lblRPVTemp"};
 
 class Highlighter {
  public:
-  explicit Highlighter(Sim& sim) : sim_(sim), odd_(sim.state.TickCount % 2 != 0) {}
+  explicit Highlighter(Sim& sim) : sim_(sim), odd_(sim.state.TickCount % 2 != 0) {
+    sim.tutorialFocus.clear();
+  }
 
   // Indicators of frmPanel, by short name.
   void Blink(std::initializer_list<const char*> indicators) {
-    for (const char* name : indicators) Indicator(name, odd_ ? kRed : kBlack);
+    for (const char* name : indicators) BlinkIndicator(name);
   }
   void Steady(std::initializer_list<const char*> indicators) {
     for (const char* name : indicators) Indicator(name, kRed);
   }
   void BlinkRodSet() {
-    for (const char* name : kRodSet) Indicator(name, odd_ ? kRed : kBlack);
+    for (const char* name : kRodSet) BlinkIndicator(name);
   }
   void SteadyRodSet() {
     for (const char* name : kRodSet) Indicator(name, kRed);
   }
   void BlinkVesselSet() {
-    for (const char* name : kVesselSet) Indicator(name, odd_ ? kRed : kBlack);
+    for (const char* name : kVesselSet) BlinkIndicator(name);
   }
   void SteadyVesselSet() {
     for (const char* name : kVesselSet) Indicator(name, kRed);
@@ -53,7 +55,10 @@ class Highlighter {
   }
 
   // Buttons by qualified name.
-  void BlinkButton(const std::string& button) { SetBackColor(sim_, button, odd_ ? kButtonFace : kWhite); }
+  void BlinkButton(const std::string& button) {
+    SetBackColor(sim_, button, odd_ ? kButtonFace : kWhite);
+    sim_.tutorialFocus.push_back(ControlHandle(button));
+  }
   // Blinks until `done`; from then on the button stays in the face colour. True while it blinks.
   bool BlinkButtonUntil(const std::string& button, bool done) {
     if (done) {
@@ -64,11 +69,19 @@ class Highlighter {
     return true;
   }
   void SteadyButton(const std::string& button) { SetBackColor(sim_, button, kButtonFace); }
-  void WhiteButton(const std::string& button) { SetBackColor(sim_, button, kWhite); }
+  void WhiteButton(const std::string& button) {
+    SetBackColor(sim_, button, kWhite);
+    sim_.tutorialFocus.push_back(ControlHandle(button));
+  }
 
  private:
   void Indicator(const char* name, Color colour) {
     SetForeColor(sim_, std::string("frmPanel.") + name, colour);
+  }
+  void BlinkIndicator(const char* name) {
+    const std::string control = std::string("frmPanel.") + name;
+    SetForeColor(sim_, control, odd_ ? kRed : kBlack);
+    sim_.tutorialFocus.push_back(ControlHandle(control));
   }
 
   Sim& sim_;

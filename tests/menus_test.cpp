@@ -231,9 +231,11 @@ TEST_F(Menus, DescriptionIsCutAtFiftyFiveCharacters) {
 
 TEST_F(Menus, FullSlotsGiveTheMessageAndSaveNothing) {
   t.view("frmPanel").visible = true;
+  for (int slot = 1; slot <= 10; ++slot) {
+    ASSERT_TRUE(WriteSlotDescription(t.sim.dataDir, slot, "USED " + std::to_string(slot)).ok);
+  }
   t.Start(6);
   t.RunTicks(1);
-  t.s().FreeICSlot = 0;
   t.Click("mnuSaveIC");
   EXPECT_NE(std::find(t.host.log.begin(), t.host.log.end(),
                       "message All ten Custom IC's have been created.  Delete one or more to save a new IC."),

@@ -195,6 +195,23 @@ TEST(ViewState, LayoutIsConsistent) {
   }
 }
 
+// A text beside an indicator is drawn inside its frame, clear of the frame's border line on the left
+// (about 3 pixels in) and at the bottom; unit tags at the right end their box at the frame's edge, their
+// left-aligned text well inside it.
+TEST(ViewState, DecorationTextsStayInsideTheirFrames) {
+  constexpr double kBorderTwips = 3 * 15;
+  for (const StaticItem& item : StaticItems()) {
+    if (item.kind != StaticKind::Text || item.parent.empty() || item.text.empty()) continue;
+    SCOPED_TRACE(item.parent + " \"" + item.text + "\"");
+    const auto frame = std::find_if(Declarations().begin(), Declarations().end(),
+                                    [&item](const Declaration& d) { return d.name == item.parent; });
+    ASSERT_NE(frame, Declarations().end());
+    EXPECT_GE(item.left, kBorderTwips);
+    EXPECT_LE(item.left + item.width, frame->width + 1e-6);
+    EXPECT_LE(item.top + item.height, frame->height - 2 * 15 + 1e-6);
+  }
+}
+
 TEST(ViewState, RodButtonsStandOnTheCoreGrid) {
   const ViewState view;
   // Rod 1 is 18-59: left 480 + 720 x 16 / 4, top 720.

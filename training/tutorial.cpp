@@ -135,6 +135,17 @@ constexpr PopUpPlace kPlaces[] = {
     {623, "frmPanel.fraRodControl", 0, 0.03},
 };
 
+// Readings that pages ask the trainee to watch without the highlighting blinking them.
+struct PageWatch {
+  int first;
+  int last;
+  const char* control;
+};
+constexpr PageWatch kPageWatches[] = {
+    {310, 310, "frmPanel.fraAlarmDisplay"},
+    {507, 511, "frmPanel.fraAPRM"},
+};
+
 void MovePopUp(Sim& sim, int step) {
   for (const PopUpPlace& place : kPlaces) {
     if (place.step != step) continue;
@@ -546,6 +557,28 @@ void RegisterTutorialActions(ActionRegistry& registry) {
   registry["frmPopTutorial.cmdNext"].click = [](Sim& sim) { Next(sim); };
   registry["frmPopTutorial.cmdPrev"].click = [](Sim& sim) { Back(sim); };
   registry["frmPopTutorial.cmdMoreInfo"].click = [](Sim& sim) { TutorialHelp(sim); };
+}
+
+std::vector<ControlId> TutorialFocus(const Sim& sim) {
+  static const std::vector<ControlId> kRodButtons =
+      ControlArrayHandles("frmRodSelect.Command1", 0, kRodCount);
+  static const ControlId kRodMap = ControlHandle("frmRodSelect");
+  static const ControlId kPageText = ControlHandle(kPage);
+  std::vector<ControlId> focus;
+  const int step = sim.state.TutorialStep;
+  if (sim.state.TutorialActive == 0 || step == 0) return focus;
+  focus = sim.tutorialFocus;
+  for (const PageWatch& watch : kPageWatches) {
+    if (step >= watch.first && step <= watch.last) focus.push_back(ControlHandle(watch.control));
+  }
+  if (sim.view.Get(kRodMap).visible) {
+    const std::string& page = sim.view.Get(kPageText).caption;
+    for (ControlId button : kRodButtons) {
+      const std::string& rod = sim.view.Get(button).caption;
+      if (rod.size() == 5 && page.find(rod) != std::string::npos) focus.push_back(button);
+    }
+  }
+  return focus;
 }
 
 }  // namespace oxa

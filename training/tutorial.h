@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/sim.h"
 
@@ -24,6 +25,11 @@ void AdvanceTutorial(Sim& sim);
 void PresentStep(Sim& sim, bool moreInfo, bool next, bool back);
 // MORE INFO: the help topic of the step, if it has one.
 void TutorialHelp(Sim& sim);
+
+// The controls that the page on show asks the trainee to use or watch, so that the pop-up can stay clear
+// of them: what the highlighting blinks, the readings a page names without blinking them, and, while the
+// rod map is open, the rod buttons the page names ("18-03").
+std::vector<ControlId> TutorialFocus(const Sim& sim);
 
 // The page of step `step` ("Blank" for the empty one) as the pop-up shows it.
 std::string TutorialPage(const Sim& sim, const std::string& step);

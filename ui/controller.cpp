@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,9 @@
 #include "core/actions.h"
 #include "core/initial_conditions.h"
 #include "core/menus.h"
+#include "core/placement.h"
+#include "core/window_layout.h"
+#include "training/tutorial.h"
 #include "ui/annunciator.h"
 #include "ui/help_viewer.h"
 #include "ui/mirror_window.h"
@@ -49,6 +53,17 @@ ControlId WindowOf(ControlId id) {
 
 bool IsWindow(ControlId id) {
   return id < DeclaredControlCount() && LayoutOf(id).kind == ControlKind::Window;
+}
+
+bool IsBackdrop(ControlId id) {
+  static const std::vector<ControlId> backdrops = [] {
+    std::vector<ControlId> ids;
+    for (const Declaration& d : Declarations()) {
+      if (d.kind == ControlKind::Window && d.backdrop) ids.push_back(ControlHandle(d.name));
+    }
+    return ids;
+  }();
+  return std::find(backdrops.begin(), backdrops.end(), id) != backdrops.end();
 }
 
 QString SpeedText(double factor) {
@@ -78,7 +93,8 @@ Controller::Controller(Options options) : options_(std::move(options)) {
   annunciator_ = std::make_unique<Annunciator>();
   // Settings of the user's: the alarm tone muted or not, the maker's web address. The speed is not
   // remembered: every start is at 1x, so that nobody finds the plant racing without knowing why.
-  QSettings settings;
+  const std::unique_ptr<QSettings> stored = Settings();
+  QSettings& settings = *stored;
   annunciator_->SetMuted(settings.value(QStringLiteral("sound/muted"), false).toBool());
   annunciator_->SetSilent(!options_.sound);
   const QString web =
@@ -111,6 +127,12 @@ Controller::~Controller() {
   sim_->scheduler.Clear();
   help_.reset();  // before the panel, whose child window it is
   windows_.clear();
+}
+
+std::unique_ptr<QSettings> Controller::Settings() const {
+  if (options_.settingsFile.empty()) return std::make_unique<QSettings>();
+  return std::make_unique<QSettings>(QString::fromStdString(options_.settingsFile.string()),
+                                     QSettings::IniFormat);
 }
 
 QRect Controller::screen() const {
@@ -148,7 +170,7 @@ void Controller::Input(ControlId id, const InputEvent& event) {
     if (actions == nullptr || !actions->unload) {
       // A main window that the models give no meaning to closing (a menu, a backdrop): closing it ends
       // the program, as closing the program's last window does.
-      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+      EndProgram();
       return;
     }
   }
@@ -251,7 +273,20 @@ MirrorWindow* Controller::EnsureWindow(ControlId id) {
   auto window = std::make_unique<MirrorWindow>(id, sim_->view, sink_);
   MirrorWindow* raw = window.get();
   windows_.emplace(id, std::move(window));
-  if (ControlName(id) == "frmPanel") InstallTimeControls(raw);
+  if (ControlName(id) == "frmPanel") {
+    InstallTimeControls(raw);
+    // The window manager maximises the panel after it is shown: the windows placed beside its frames
+    // follow it.
+    raw->onRelayout = [this, raw] {
+      if (!raw->isVisible()) return;
+      for (MirrorWindow* w : windows()) {
+        const Control& place = sim_->view.Get(w->windowId());
+        if (w != raw && w->isVisible() && OwnerOf(w) == raw && (place.left != 0 || place.top != 0))
+          w->ShowOn(screen(), raw, options_.screen.isEmpty());
+      }
+      KeepPopUpClear(true);
+    };
+  }
   if (ControlName(id) == "frmRodPattern") InstallPrintButton(raw);
   return raw;
 }
@@ -269,19 +304,143 @@ void Controller::ApplyChanges() {
   }
   // Windows hidden, then windows shown in the order the models showed them, so that a backdrop shown
   // before a menu stays behind it.
+  bool stackingChanged = false;
   for (ControlId id : windowChanges) {
     if (sim_->view.Get(id).visible) {
       if (std::find(toRaise_.begin(), toRaise_.end(), id) == toRaise_.end()) toRaise_.push_back(id);
-    } else if (MirrorWindow* w = window(ControlName(id))) {
+    } else if (MirrorWindow* w = window(ControlName(id)); w != nullptr && w->isVisible()) {
       w->hide();
+      stackingChanged = true;
     }
   }
+  // Backdrops first: the windows shown over them belong to them.
+  std::stable_partition(toRaise_.begin(), toRaise_.end(), [](ControlId id) { return IsBackdrop(id); });
+  bool popUpShown = false;
   for (ControlId id : toRaise_) {
     if (!sim_->view.Get(id).visible || !IsWindow(id)) continue;
     MirrorWindow* w = EnsureWindow(id);
-    w->ShowOn(screen());
+    SetOwner(w);
+    w->ShowOn(screen(), VisiblePanel(), options_.screen.isEmpty());
+    std::erase(shownOrder_, id);
+    shownOrder_.push_back(id);
+    if (ControlName(id) == "frmPopTutorial") popUpShown = true;
+    stackingChanged = true;
   }
   toRaise_.clear();
+  if (stackingChanged) RestoreStacking();
+  KeepPopUpClear(popUpShown || stackingChanged);
+}
+
+MirrorWindow* Controller::VisiblePanel() const {
+  MirrorWindow* panel = window("frmPanel");
+  return panel != nullptr && panel->isVisible() ? panel : nullptr;
+}
+
+MirrorWindow* Controller::OwnerOf(const MirrorWindow* w) const {
+  if (w->declaration().backdrop) return nullptr;
+  if (!w->declaration().owner.empty()) {
+    if (MirrorWindow* owner = window(w->declaration().owner); owner != nullptr && owner->isVisible())
+      return owner;
+  }
+  if (!w->declaration().toolWindow) return nullptr;
+  // A small window shown while the panel is up belongs to the panel; otherwise to the backdrop it stands
+  // on. (A small window that belongs to nothing is stacked at the window manager's whim: openbox puts it
+  // below the backdrop.)
+  if (MirrorWindow* panel = VisiblePanel()) return panel;
+  return VisibleBackdrop();
+}
+
+MirrorWindow* Controller::VisibleBackdrop() const {
+  for (auto it = shownOrder_.rbegin(); it != shownOrder_.rend(); ++it) {
+    MirrorWindow* w = window(ControlName(*it));
+    if (w != nullptr && w->isVisible() && w->declaration().backdrop) return w;
+  }
+  return nullptr;
+}
+
+void Controller::SetOwner(MirrorWindow* w) {
+  MirrorWindow* owner = OwnerOf(w);
+  w->winId();  // the native window, so that it can be given a transient parent before it is mapped
+  QWindow* parent = owner != nullptr ? owner->windowHandle() : nullptr;
+  if (w->windowHandle()->transientParent() == parent) return;
+  // The window manager reads the owner when the window is mapped: a shown window is mapped again.
+  const bool shown = w->isVisible();
+  if (shown) w->hide();
+  w->windowHandle()->setTransientParent(parent);
+  if (shown) w->show();
+}
+
+QWidget* Controller::TopWindow() const {
+  // The modal window that holds the program, else the window shown last that is still shown.
+  const std::string_view modal = TopModalWindow(*sim_);
+  if (!modal.empty()) {
+    if (MirrorWindow* w = window(modal); w != nullptr && w->isVisible()) return w;
+  }
+  for (auto it = shownOrder_.rbegin(); it != shownOrder_.rend(); ++it) {
+    MirrorWindow* w = window(ControlName(*it));
+    if (w != nullptr && w->isVisible() && !w->declaration().backdrop) return w;
+  }
+  return VisibleBackdrop();
+}
+
+void Controller::RestoreStacking() {
+  // What a window manager does with the owners, done by hand for a display without one (and harmless with
+  // one): backdrops at the bottom, every window above its owner, the lesson pop-up above the panel's other
+  // windows, and a modal window above everything.
+  for (MirrorWindow* w : windows()) {
+    if (w->isVisible() && w->declaration().backdrop) w->lower();
+  }
+  std::vector<MirrorWindow*> order;
+  for (ControlId id : shownOrder_) {
+    MirrorWindow* w = window(ControlName(id));
+    if (w != nullptr && w->isVisible() && !w->declaration().backdrop) order.push_back(w);
+  }
+  const auto raiseWithOwned = [this, &order](auto&& self, MirrorWindow* w) -> void {
+    w->raise();
+    for (MirrorWindow* other : order) {
+      if (other != w && OwnerOf(other) == w) self(self, other);
+    }
+  };
+  for (MirrorWindow* w : order) {
+    if (OwnerOf(w) == nullptr) raiseWithOwned(raiseWithOwned, w);
+  }
+  if (MirrorWindow* popUp = window("frmPopTutorial"); popUp != nullptr && popUp->isVisible()) popUp->raise();
+  if (QWidget* top = TopWindow(); top != nullptr && !TopModalWindow(*sim_).empty()) top->raise();
+  for (const QPointer<QMessageBox>& box : messageBoxes_) {
+    if (box && box->isVisible()) box->raise();
+  }
+}
+
+void Controller::KeepPopUpClear(bool moved) {
+  MirrorWindow* popUp = window("frmPopTutorial");
+  MirrorWindow* panel = VisiblePanel();
+  if (popUp == nullptr || panel == nullptr || !popUp->isVisible()) {
+    popUpFocusKey_ = {};
+    return;
+  }
+  // Looked at again only when the page, the highlighting or the rod map has changed, or a window moved.
+  static const ControlId kRodMap = ControlHandle("frmRodSelect");
+  const PopUpFocusKey key{static_cast<int>(sim_->state.TutorialStep), sim_->view.Get(kRodMap).visible,
+                          sim_->tutorialFocus};
+  if (!moved && key == popUpFocusKey_) return;
+  popUpFocusKey_ = key;
+  // What the page asks the trainee to use or watch, on screen now.
+  const std::vector<ControlId> focus = TutorialFocus(*sim_);
+  std::vector<ScreenRect> keepClear;
+  for (ControlId id : focus) {
+    const MirrorWindow* owner = window(ControlName(WindowOf(id)));
+    if (owner == nullptr || !owner->isVisible()) continue;
+    const QWidget* widget = owner->widgetOf(id);
+    if (widget == nullptr || !widget->isVisible()) continue;
+    keepClear.push_back(ToScreenRect(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size())));
+  }
+  if (keepClear.empty()) return;
+  // The pop-up stays where it is (or where the trainee put it) unless it covers one of them.
+  const QMargins frame = popUp->FrameMargins();
+  const ScreenRect outer = ToScreenRect(popUp->geometry().marginsAdded(frame));
+  const ScreenRect placed = PlaceClear(outer, ToScreenRect(screen()), keepClear);
+  if (placed == outer) return;
+  popUp->setGeometry(placed.left + frame.left(), placed.top + frame.top(), popUp->width(), popUp->height());
 }
 
 // ---- Printing the rod pattern report ----
@@ -351,7 +510,7 @@ void Controller::InstallTimeControls(MirrorWindow* panel) {
   muteAction_->setChecked(annunciator_->muted());
   connect(muteAction_, &QAction::triggered, this, [this](bool on) {
     annunciator_->SetMuted(on);
-    QSettings().setValue(QStringLiteral("sound/muted"), on);
+    Settings()->setValue(QStringLiteral("sound/muted"), on);
   });
   // The speed and FROZEN beside QUIT, so that an instructor sees at a glance that time is not real.
   timeStatus_ = new QLabel;
@@ -401,11 +560,15 @@ void Controller::UpdateTimeControls() {
     action->setEnabled(!locked);
     action->setChecked(action->data().toDouble() == speed());
   }
-  QString status = frozen() ? QStringLiteral("FROZEN") : QStringLiteral("SPEED ") + SpeedText(speed());
+  const QString status = frozen() ? QStringLiteral("FROZEN") : QStringLiteral("SPEED ") + SpeedText(speed());
+  // Restyled only when it changes: parsing a style sheet on every turn of the event loop costs.
+  if (status == timeStatusShown_) return;
+  timeStatusShown_ = status;
   timeStatus_->setText(status);
   const bool normal = !frozen() && speed() == 1.0;
+  // Real time reads quietly (light grey on the panel's dark grey); anything else stands out in yellow.
   timeStatus_->setStyleSheet(
-      normal ? QStringLiteral("color: rgb(160,160,160); background: transparent;")
+      normal ? QStringLiteral("color: rgb(225,225,225); background: transparent;")
              : QStringLiteral("color: black; background: rgb(255,255,128); border: 1px solid black;"));
 }
 
@@ -431,8 +594,8 @@ void Controller::WindowLoaded(std::string_view) {}
 void Controller::WindowUnloaded(std::string_view) {}
 
 void Controller::MessageBox(std::string_view text, Signal& closed) {
-  QWidget* owner = nullptr;
-  if (MirrorWindow* panel = window("frmPanel"); panel != nullptr && panel->isVisible()) owner = panel;
+  // Over the window it answers for: the modal window up, else the one shown last.
+  QWidget* owner = TopWindow();
   auto* box =
       new QMessageBox(QMessageBox::NoIcon, QStringLiteral("OXA"), FromUtf8(text), QMessageBox::Ok, owner);
   box->setObjectName(QStringLiteral("oxaMessageBox"));
@@ -453,12 +616,21 @@ void Controller::MessageBox(std::string_view text, Signal& closed) {
 }
 
 void Controller::ShowHelpTopic(std::string_view topic, std::string_view helpWindow) {
-  if (!help_) {
-    help_ = std::make_unique<HelpViewer>(HelpFilePath(*sim_), options_.cacheDir / "help");
-    // The panel owns the help window, so that it stays above the panel.
-    if (MirrorWindow* panel = window("frmPanel")) help_->setParent(panel, help_->windowFlags() | Qt::Window);
-  }
+  if (!help_) help_ = std::make_unique<HelpViewer>(HelpFilePath(*sim_), options_.cacheDir / "help");
+  // Over the window that asked for it, so that it stays above it (and a modal window does not hold it).
+  OwnViewer(help_.get());
   help_->ShowTopic(FromUtf8(topic), FromUtf8(helpWindow), screen());
+}
+
+void Controller::OwnViewer(QWidget* viewer) {
+  viewer->winId();
+  QWidget* top = TopWindow();
+  QWindow* parent = top != nullptr ? top->windowHandle() : nullptr;
+  if (viewer->windowHandle()->transientParent() == parent) return;
+  const bool shown = viewer->isVisible();
+  if (shown) viewer->hide();
+  viewer->windowHandle()->setTransientParent(parent);
+  if (shown) viewer->show();
 }
 
 void Controller::CloseHelp() {
@@ -476,7 +648,9 @@ bool Controller::AnswerMessageBox() {
 }
 
 void Controller::EndProgram() {
-  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  // exit(), not quit(): quit() first asks every window to close, and the program's windows refuse (what
+  // closing one means is the models' to decide). The help and PDF windows go with the controller.
+  QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
 }
 
 bool Controller::ShellOpen(std::string_view target) {
@@ -494,6 +668,7 @@ bool Controller::ShellOpen(std::string_view target) {
   // A desktop with no PDF reader: the program's own viewer.
   if (file.suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0) return false;
   if (!pdfViewer_) pdfViewer_ = std::make_unique<PdfViewer>();
+  OwnViewer(pdfViewer_.get());
   return pdfViewer_->Open(file.absoluteFilePath());
 }
 

@@ -32,6 +32,7 @@ class QLabel;
 class QMenu;
 class QMessageBox;
 class QPrinter;
+class QSettings;
 class QUrl;
 
 namespace oxa {
@@ -65,6 +66,9 @@ class Controller final : public QObject, public Host {
     QRect screen;
     // The alarm tone; tests go without it, so that no audio system is started.
     bool sound = true;
+    // The settings (mute, the maker's address, the title texts) as an INI file; empty: the user's own
+    // settings of the desktop.
+    std::filesystem::path settingsFile;
     // Where the help collection and the alarm tone are cached.
     std::filesystem::path cacheDir;
     // Hands a file or web address to the desktop; false when nothing there can open it. Empty:
@@ -128,6 +132,23 @@ class Controller final : public QObject, public Host {
  private:
   MirrorWindow* EnsureWindow(ControlId window);
   void ApplyChanges();
+  // The panel when it is shown, else nullptr.
+  MirrorWindow* VisiblePanel() const;
+  // The backdrop shown last that is still shown, else nullptr.
+  MirrorWindow* VisibleBackdrop() const;
+  // The window `w` is shown over, which it stays above: its declared owner when shown, the panel for a
+  // small window while the panel is up, else none.
+  MirrorWindow* OwnerOf(const MirrorWindow* w) const;
+  // Makes OwnerOf(w) the transient parent of `w`, as window managers read it.
+  void SetOwner(MirrorWindow* w);
+  // The window a new message box or viewer belongs over: the modal window up, else the one shown last.
+  QWidget* TopWindow() const;
+  // Makes the help or PDF window belong to TopWindow().
+  void OwnViewer(QWidget* viewer);
+  // Restacks the shown windows as their owners say (for a display without a window manager).
+  void RestoreStacking();
+  // Moves the lesson pop-up off what its page asks the trainee to use or watch, when it covers it.
+  void KeepPopUpClear(bool moved);
   void ArmTimer();
   std::optional<double> NextDue() const;
   void InstallTimeControls(MirrorWindow* panel);
@@ -138,6 +159,7 @@ class Controller final : public QObject, public Host {
   void ScriptDispatchDue(double now);
   bool ScriptReleaseNext();
   void UpdateTimeControls();
+  std::unique_ptr<QSettings> Settings() const;
 
   Options options_;
   std::unique_ptr<Clock> clock_;
@@ -146,7 +168,16 @@ class Controller final : public QObject, public Host {
   std::unique_ptr<Sim> sim_;
   InputSink sink_;
   std::map<ControlId, std::unique_ptr<MirrorWindow>> windows_;
-  std::vector<ControlId> toRaise_;  // windows shown since the last turn, in order
+  std::vector<ControlId> toRaise_;     // windows shown since the last turn, in order
+  std::vector<ControlId> shownOrder_;  // every window shown, the latest last
+  // What the pop-up was last kept clear of: the step, the rod map shown, the highlighted controls.
+  struct PopUpFocusKey {
+    int step = 0;
+    bool rodMap = false;
+    std::vector<ControlId> highlighted;
+    bool operator==(const PopUpFocusKey&) const = default;
+  };
+  PopUpFocusKey popUpFocusKey_;
   std::unique_ptr<HelpViewer> help_;
   std::unique_ptr<PdfViewer> pdfViewer_;
   std::unique_ptr<Annunciator> annunciator_;
@@ -161,6 +192,7 @@ class Controller final : public QObject, public Host {
   QAction* muteAction_ = nullptr;
   QActionGroup* speedGroup_ = nullptr;
   QLabel* timeStatus_ = nullptr;
+  QString timeStatusShown_;  // what the label shows, so that it is restyled only on a change
 };
 
 }  // namespace oxa::ui

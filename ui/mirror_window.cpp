@@ -5,11 +5,13 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/actions.h"
+#include "core/placement.h"
 
 namespace oxa::ui {
 
@@ -49,16 +51,20 @@ MirrorWindow::MirrorWindow(ControlId window, const ViewState& view, const InputS
   setObjectName(ShortName(ControlName(window)));
   Qt::WindowFlags flags = Qt::Window;
   if (declaration_->toolWindow) {
-    // Small windows stay above the panel and have no close command in their title bar.
-    flags = Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // Small windows have no close command in their title bar. They stay above the window they are shown
+    // over (the controller makes it their transient parent), not above other programs' windows.
+    flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   }
   if (declaration_->frameless) flags |= Qt::FramelessWindowHint;
   if (declaration_->backdrop) {
-    // A backdrop hides the desktop behind the program's windows: it takes no input and no focus.
-    flags |= Qt::WindowDoesNotAcceptFocus;
+    // A backdrop hides the desktop behind the program's windows: it lies below all of them and takes no
+    // input and no focus.
+    flags |= Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnBottomHint;
     setEnabled(false);
   }
   setWindowFlags(flags);
+  // A modal window holds every other window of the program until it closes, as the core holds their input.
+  if (declaration_->modal) setWindowModality(Qt::ApplicationModal);
   Build();
   ApplyAll();
 }
@@ -251,8 +257,14 @@ void MirrorWindow::Relayout() {
   const double designHeight = declaration_->height / kTwipsPerPixel;
   const QSize size = canvas_->size();
   if (designWidth <= 0 || designHeight <= 0 || size.isEmpty()) return;
+  const double oldScale = scale_;
+  const QPointF oldOffset = offset_;
   scale_ = std::min(size.width() / designWidth, size.height() / designHeight);
-  offset_ = QPointF((size.width() - designWidth * scale_) / 2, (size.height() - designHeight * scale_) / 2);
+  // Centred across; the panel's design starts right under its menu bar, so that no empty band separates
+  // them (what is left of the height lies below it).
+  const bool topAligned = declaration_->placement == WindowPlacement::Maximised && !declaration_->backdrop;
+  offset_ = QPointF((size.width() - designWidth * scale_) / 2,
+                    topAligned ? 0.0 : (size.height() - designHeight * scale_) / 2);
   for (const auto& [id, widget] : controls_) {
     widget->SetScale(scale_);
     widget->Apply(view_.Get(id));
@@ -275,6 +287,7 @@ void MirrorWindow::Relayout() {
                             .toRect());
     widget->setFont(DesignFont(7.5, scale_));
   }
+  if (onRelayout && (scale_ != oldScale || offset_ != oldOffset)) onRelayout();
 }
 
 void MirrorWindow::AddOverlay(QWidget* widget, const QRectF& designRect) {
@@ -284,40 +297,77 @@ void MirrorWindow::AddOverlay(QWidget* widget, const QRectF& designRect) {
   widget->show();
 }
 
-void MirrorWindow::ShowOn(const QRect& screen) {
-  const Control& w = view_.Get(window_);
-  QRect target;
-  switch (declaration_->placement) {
-    case WindowPlacement::Maximised:
-      target = screen;
-      break;
-    case WindowPlacement::ScreenShare:
-      target.setSize(QSize(static_cast<int>(screen.width() * declaration_->screenWidthShare),
-                           static_cast<int>(screen.height() * declaration_->screenHeightShare)));
-      break;
-    case WindowPlacement::Fixed:
-      target.setSize(QSize(static_cast<int>(declaration_->width / kTwipsPerPixel),
-                           static_cast<int>(declaration_->height / kTwipsPerPixel)));
-      break;
-  }
-  if (declaration_->placement != WindowPlacement::Maximised) {
-    // The models place some windows in twips of a 1024 x 768 screen; the others are centred.
-    if (w.left != 0 || w.top != 0) {
-      target.moveTopLeft(
-          QPoint(screen.left() + static_cast<int>(w.left / kNominalScreenWidthTwips * screen.width()),
-                 screen.top() + static_cast<int>(w.top / kNominalScreenHeightTwips * screen.height())));
-    } else {
-      target.moveCenter(screen.center());
+QPoint MirrorWindow::DesignToGlobal(double leftTwips, double topTwips) const {
+  const QPointF local(leftTwips / kTwipsPerPixel * scale_ + offset_.x(),
+                      topTwips / kTwipsPerPixel * scale_ + offset_.y());
+  return canvas_->mapToGlobal(local.toPoint());
+}
+
+QMargins MirrorWindow::FrameMargins() const {
+  if (declaration_->frameless) return {};
+  // The largest frame seen so far stands for the window manager's frames; before any, a generous
+  // estimate of a title bar and borders.
+  static QMargins seen(8, 40, 8, 8);
+  if (const QWindow* handle = windowHandle(); handle != nullptr && isVisible()) {
+    const QMargins real = handle->frameMargins();
+    if (!real.isNull()) {
+      seen = QMargins(std::max(seen.left(), real.left()), std::max(seen.top(), real.top()),
+                      std::max(seen.right(), real.right()), std::max(seen.bottom(), real.bottom()));
+      return real;
     }
   }
+  return seen;
+}
+
+void MirrorWindow::ShowOn(const QRect& area, const MirrorWindow* panel, bool managed) {
+  const Control& w = view_.Get(window_);
+  if (declaration_->placement == WindowPlacement::Maximised) {
+    setGeometry(area);
+    if (declaration_->backdrop) {
+      // A backdrop stays below every other window of the program.
+      if (!isVisible()) show();
+      lower();
+      return;
+    }
+    // Maximised by the window manager, so that the frame and the title bar stay inside the free area.
+    if (managed) {
+      showMaximized();
+    } else if (!isVisible()) {
+      show();
+    }
+    raise();
+    return;
+  }
+  QRect target;
+  if (declaration_->placement == WindowPlacement::ScreenShare) {
+    target.setSize(QSize(static_cast<int>(area.width() * declaration_->screenWidthShare),
+                         static_cast<int>(area.height() * declaration_->screenHeightShare)));
+  } else {
+    target.setSize(QSize(static_cast<int>(declaration_->width / kTwipsPerPixel),
+                         static_cast<int>(declaration_->height / kTwipsPerPixel)));
+  }
+  if (w.left != 0 || w.top != 0) {
+    if (panel != nullptr && panel->isVisible()) {
+      // A place beside a frame of the panel: on the panel as it is drawn.
+      target.moveTopLeft(panel->DesignToGlobal(w.left, w.top));
+    } else {
+      // Twips of a 1024 x 768 screen.
+      target.moveTopLeft(
+          QPoint(area.left() + static_cast<int>(w.left / kNominalScreenWidthTwips * area.width()),
+                 area.top() + static_cast<int>(w.top / kNominalScreenHeightTwips * area.height())));
+    }
+  } else {
+    target.moveCenter(area.center());
+  }
+  // Wholly inside the free area, frame included: the least move, and a window too large for the area is
+  // made to fit (its contents scale with it).
+  const QMargins frame = FrameMargins();
+  target.setSize(target.size().boundedTo(area.size().shrunkBy(frame)));
+  const ScreenRect outer = KeepInside(ToScreenRect(target.marginsAdded(frame)), ToScreenRect(area));
+  target.moveTopLeft(QPoint(outer.left + frame.left(), outer.top + frame.top()));
   setGeometry(target);
   if (!isVisible()) show();
-  // A backdrop stays below every other window of the program; the others come to the front.
-  if (declaration_->backdrop) {
-    lower();
-  } else {
-    raise();
-  }
+  raise();
 }
 
 void MirrorWindow::keyPressEvent(QKeyEvent* event) {

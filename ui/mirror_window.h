@@ -7,9 +7,11 @@
 #include <QMenuBar>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <vector>
 
+#include "core/placement.h"
 #include "core/view_state.h"
 #include "core/window_layout.h"
 #include "ui/widgets.h"
@@ -18,6 +20,13 @@ class QAction;
 class QMenu;
 
 namespace oxa::ui {
+
+inline ScreenRect ToScreenRect(const QRect& r) {
+  return {r.x(), r.y(), r.width(), r.height()};
+}
+inline QRect ToQRect(const ScreenRect& r) {
+  return {r.left, r.top, r.width, r.height};
+}
 
 class MirrorWindow final : public QWidget {
  public:
@@ -32,14 +41,26 @@ class MirrorWindow final : public QWidget {
   void Apply(ControlId id);
   // Applies every control, as after loading.
   void ApplyAll();
-  // Shows the window placed on `screen` as its placement says (maximised, a share of the screen, or at
-  // the place the view state gives).
-  void ShowOn(const QRect& screen);
+  // Shows the window inside `area` (the screen's free area) as its placement says: maximised, a share of
+  // the area, or at the place the view state gives. A place the models give is in twips of the panel's
+  // design, so it follows `panel` (when shown) wherever the panel's scaled and centred design lies. The
+  // window, frame included, is then moved the least distance that keeps it wholly inside `area`.
+  // `managed`: the area is the real screen's, so a maximised window is maximised by the window manager
+  // (which keeps its frame inside the area); otherwise it is given the area itself (a screen of a given
+  // size: screenshots, tests).
+  void ShowOn(const QRect& area, const MirrorWindow* panel, bool managed);
+  // The point of the screen at `leftTwips`, `topTwips` of this window's design.
+  QPoint DesignToGlobal(double leftTwips, double topTwips) const;
+  // The frame the window manager puts around this window: as seen once it has been mapped, an estimate
+  // before (nothing for a borderless window).
+  QMargins FrameMargins() const;
   // Widget pixels per design pixel at the window's present size.
   double scale() const { return scale_; }
   // The widget of a control of this window, or nullptr.
   QWidget* widgetOf(ControlId id) const;
   QAction* actionOf(ControlId id) const;
+  // Called when the design's scale or place in the window changes (the window was resized).
+  std::function<void()> onRelayout;
   // Places a widget of the GUI's own (not a control) on the canvas at `designRect` (design pixels).
   void AddOverlay(QWidget* widget, const QRectF& designRect);
 

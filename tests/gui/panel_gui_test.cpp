@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <set>
@@ -331,7 +332,9 @@ class PanelGuiTest : public QObject {
     RunMore(c, 1);
     MirrorWindow* popUp = c.window("frmPopTutorial");
     QVERIFY(popUp != nullptr && popUp->isVisible());
-    QVERIFY(popUp->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // It floats over the panel, its owner, not over other programs' windows.
+    QVERIFY(!popUp->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(popUp->windowHandle()->transientParent(), c.window("frmPanel")->windowHandle());
     QTest::keyClick(popUp, Qt::Key_Return);
     QCOMPARE(static_cast<int>(c.sim().state.TutorialStep), 902);
     // Alt+B is BACK's access key; the caption shows the letter underlined, without the ampersand.
