@@ -6,8 +6,7 @@
 // The second form runs on the virtual clock to tick T, saves a PNG of every shown window into DIR and
 // exits: how the README's pictures and the visual checks are made.
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QDir>
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QStandardPaths>
@@ -15,6 +14,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/headless.h"
@@ -29,18 +33,104 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-int Fail(const QString& message) {
-  std::fprintf(stderr, "oxa: %s\n", message.toLocal8Bit().constData());
+constexpr const char* kUsage =
+    "Usage: oxa [--ic N [--slot K]] [--data DIR] [--speed X] [--script FILE]\n"
+    "       oxa --screenshot DIR [--ic N] [--ticks T] [--script FILE] [--size WxH]\n"
+    "OXA, a BWR nuclear plant training simulator.\n"
+    "\n"
+    "  --ic N             start initial condition N (1..7) directly, without the menus\n"
+    "  --slot K           custom IC slot K (1..10) for --ic 7\n"
+    "  --data DIR         one folder for every file, read and written\n"
+    "  --speed X          speed factor 0.25..50\n"
+    "  --script FILE      play an oxa-sim script\n"
+    "  --screenshot DIR   run on the virtual clock, save every shown window into DIR, exit\n"
+    "  --ticks T          ticks to run before the screenshot (default 10)\n"
+    "  --size WxH         screen size for the screenshot (default 1024x768)\n"
+    "  -h, --help         show this help\n"
+    "  -v, --version      show the version\n";
+
+// `message` holds bytes as given (a path that is not UTF-8 is printed as it is).
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "oxa: %s\n", message.c_str());
   return kUsageError;
 }
 
-bool ParseSize(const QString& text, QSize& size) {
-  const QStringList parts = text.split(QLatin1Char('x'));
+bool ParseSize(const std::string& text, QSize& size) {
+  const QStringList parts = QString::fromStdString(text).split(QLatin1Char('x'));
   if (parts.size() != 2) return false;
   bool okW = false, okH = false;
   size = QSize(parts[0].toInt(&okW), parts[1].toInt(&okH));
   return okW && okH && size.width() >= 320 && size.height() >= 240 && size.width() <= 7680 &&
          size.height() <= 4320;
+}
+
+// A whole number in [low, high], all of `text`.
+std::optional<long> ParseWhole(const std::string& text, long low, long high) {
+  bool ok = false;
+  const long value = QString::fromStdString(text).toLong(&ok);
+  if (!ok || value < low || value > high) return std::nullopt;
+  return value;
+}
+
+// The options as given: values are the argument's bytes, unchanged, so that a path that is not UTF-8
+// names the very file the user meant.
+struct CommandLine {
+  std::map<std::string, std::string> values;  // by option name, without the dashes; the last one wins
+  bool Has(const char* name) const { return values.count(name) != 0; }
+  const std::string& Value(const char* name) const { return values.at(name); }
+};
+
+enum class Parsed { Run, Exit, Error };
+
+// Parses argv (what QApplication has left of it): "--name value" and "--name=value" for the options
+// that take one, -h/--help and -v/--version. An unknown option, a missing value or an argument that is
+// no option is an error, with a message.
+Parsed ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& error) {
+  static const char* const kWithValue[] = {"ic",     "slot",       "data",  "speed",
+                                           "script", "screenshot", "ticks", "size"};
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "-h" || arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return Parsed::Exit;
+    }
+    if (arg == "-v" || arg == "--version") {
+      std::printf("oxa %s\n", OXA_VERSION);
+      return Parsed::Exit;
+    }
+    if (!arg.starts_with("--")) {
+      error = "unexpected argument '" + arg + "' (options start with --; see --help)";
+      return Parsed::Error;
+    }
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+    bool known = false;
+    for (const char* option : kWithValue) known = known || name == option;
+    if (!known) {
+      error = "unknown option '" + arg.substr(0, equals) + "' (see --help)";
+      return Parsed::Error;
+    }
+    if (equals != std::string::npos) {
+      line.values[name] = arg.substr(equals + 1);
+    } else if (i + 1 < argc) {
+      line.values[name] = argv[++i];
+    } else {
+      error = "--" + name + " needs a value";
+      return Parsed::Error;
+    }
+  }
+  return Parsed::Run;
+}
+
+// Writes `image` as a PNG to `path`, whose bytes are used as they are.
+bool SavePng(const QImage& image, const std::filesystem::path& path) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return false;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(png.constData(), png.size());
+  out.close();
+  return static_cast<bool>(out);
 }
 
 }  // namespace
@@ -51,51 +141,45 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("oxa"));
   QCoreApplication::setApplicationVersion(QStringLiteral(OXA_VERSION));
 
-  QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("OXA, a BWR nuclear plant training simulator"));
-  parser.addHelpOption();
-  parser.addVersionOption();
-  const QCommandLineOption icOption(
-      QStringLiteral("ic"), QStringLiteral("Start initial condition N (1..7) directly, without the menus."),
-      QStringLiteral("N"), QStringLiteral("1"));
-  const QCommandLineOption slotOption(
-      QStringLiteral("slot"), QStringLiteral("Custom IC slot K (1..10) for --ic 7."), QStringLiteral("K"));
-  const QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("The data folder."),
-                                      QStringLiteral("DIR"));
-  const QCommandLineOption speedOption(QStringLiteral("speed"), QStringLiteral("Speed factor 0.25..50."),
-                                       QStringLiteral("X"));
-  const QCommandLineOption scriptOption(QStringLiteral("script"), QStringLiteral("Play an oxa-sim script."),
-                                        QStringLiteral("FILE"));
-  const QCommandLineOption shotOption(
-      QStringLiteral("screenshot"),
-      QStringLiteral("Run on the virtual clock, save every shown window, exit."), QStringLiteral("DIR"));
-  const QCommandLineOption ticksOption(QStringLiteral("ticks"),
-                                       QStringLiteral("Ticks to run before the screenshot."),
-                                       QStringLiteral("T"), QStringLiteral("10"));
-  const QCommandLineOption sizeOption(QStringLiteral("size"),
-                                      QStringLiteral("Screen size for the screenshot."),
-                                      QStringLiteral("WxH"), QStringLiteral("1024x768"));
-  parser.addOptions(
-      {icOption, slotOption, dataOption, speedOption, scriptOption, shotOption, ticksOption, sizeOption});
-  parser.process(app);
-
-  bool ok = false;
-  const int ic = parser.value(icOption).toInt(&ok);
-  if (!ok || ic < 1 || ic > 7) return Fail(QStringLiteral("--ic must be 1 to 7"));
-  int slot = 0;
-  if (parser.isSet(slotOption)) {
-    slot = parser.value(slotOption).toInt(&ok);
-    if (!ok || slot < 1 || slot > 10) return Fail(QStringLiteral("--slot must be 1 to 10"));
+  CommandLine line;
+  std::string error;
+  switch (ParseCommandLine(argc, argv, line, error)) {
+    case Parsed::Exit:
+      return 0;
+    case Parsed::Error:
+      return Fail(error);
+    case Parsed::Run:
+      break;
   }
-  if (ic == 7 && slot == 0) return Fail(QStringLiteral("--ic 7 needs --slot"));
+
+  int ic = 1;
+  if (line.Has("ic")) {
+    const auto value = ParseWhole(line.Value("ic"), 1, 7);
+    if (!value) return Fail("--ic must be 1 to 7");
+    ic = static_cast<int>(*value);
+  }
+  int slot = 0;
+  if (line.Has("slot")) {
+    const auto value = ParseWhole(line.Value("slot"), 1, 10);
+    if (!value) return Fail("--slot must be 1 to 10");
+    slot = static_cast<int>(*value);
+  }
+  if (ic == 7 && slot == 0) return Fail("--ic 7 needs --slot");
+  std::optional<double> speed;
+  if (line.Has("speed")) {
+    bool ok = false;
+    speed = QString::fromStdString(line.Value("speed")).toDouble(&ok);
+    // Written so that NaN fails it.
+    if (!ok || !(*speed >= 0.25 && *speed <= 50)) return Fail("--speed must be 0.25 to 50");
+  }
 
   oxa::ui::Controller::Options options;
   // The shipped files: a Data folder beside the program, else the installed share folder.
   const std::filesystem::path executable = oxa::ExecutablePath(argv[0]);
   options.programDir = oxa::DefaultDocumentsDir(executable);
-  if (parser.isSet(dataOption)) {
+  if (line.Has("data")) {
     // One folder for everything: tests, demonstrations, a portable copy.
-    options.dataDir = std::filesystem::path(parser.value(dataOption).toStdString());
+    options.dataDir = std::filesystem::path(line.Value("data"));
     options.settingsFile = options.dataDir / "oxa.ini";
   } else {
     // The shipped files where the program is; the files it writes in the user's own folder, created
@@ -107,31 +191,32 @@ int main(int argc, char** argv) {
     if (!prepared.ok) std::fprintf(stderr, "oxa: the user's data folder: %s\n", prepared.message.c_str());
   }
   std::vector<oxa::ScriptAction> script;
-  if (parser.isSet(scriptOption)) {
-    const oxa::Status status = oxa::ParseScriptFile(parser.value(scriptOption).toStdString(), script);
-    if (!status.ok) return Fail(QString::fromStdString(status.message));
+  if (line.Has("script")) {
+    const oxa::Status status = oxa::ParseScriptFile(std::filesystem::path(line.Value("script")), script);
+    if (!status.ok) return Fail(status.message);
   }
 
-  const bool screenshot = parser.isSet(shotOption);
+  const bool screenshot = line.Has("screenshot");
   long ticks = 0;
   QSize size;
   if (screenshot) {
-    ticks = parser.value(ticksOption).toLong(&ok);
-    if (!ok || ticks < 0 || ticks > 1000000) return Fail(QStringLiteral("--ticks must be 0 to 1000000"));
-    if (!ParseSize(parser.value(sizeOption), size))
-      return Fail(QStringLiteral("--size must be WxH, e.g. 1024x768"));
+    const auto value = line.Has("ticks") ? ParseWhole(line.Value("ticks"), 0, 1000000) : 10L;
+    if (!value) return Fail("--ticks must be 0 to 1000000");
+    ticks = *value;
+    if (!ParseSize(line.Has("size") ? line.Value("size") : "1024x768", size))
+      return Fail("--size must be WxH, e.g. 1024x768");
     options.virtualClock = true;
     options.screen = QRect(QPoint(0, 0), size);
+  } else {
+    for (const char* shotOnly : {"ticks", "size"}) {
+      if (line.Has(shotOnly)) return Fail(std::string("--") + shotOnly + " goes with --screenshot");
+    }
   }
 
   oxa::ui::Controller controller(options);
-  if (parser.isSet(speedOption)) {
-    const double speed = parser.value(speedOption).toDouble(&ok);
-    if (!ok || speed < 0.25 || speed > 50) return Fail(QStringLiteral("--speed must be 0.25 to 50"));
-    controller.SetSpeed(speed);
-  }
+  if (speed) controller.SetSpeed(*speed);
   if (!script.empty()) controller.PlayScript(std::move(script));
-  if (parser.isSet(icOption)) {
+  if (line.Has("ic")) {
     controller.StartRun(ic, [slot](oxa::PlantState& s) {
       if (slot != 0) s.CustomICSlot = slot;
     });
@@ -142,18 +227,20 @@ int main(int argc, char** argv) {
   if (!screenshot) return app.exec();
 
   // Screenshot: run to the tick asked for, then picture every shown window.
-  controller.RunVirtual(ticks);
-  const QString dir = parser.value(shotOption);
-  if (!QDir().mkpath(dir)) return Fail(QStringLiteral("cannot create ") + dir);
+  if (const oxa::Status ran = controller.RunVirtual(ticks); !ran.ok) return Fail(ran.message);
+  const std::filesystem::path dir = line.Value("screenshot");
+  std::error_code created;
+  std::filesystem::create_directories(dir, created);
+  if (created || !std::filesystem::is_directory(dir)) return Fail("cannot create " + dir.string());
   int saved = 0;
   for (oxa::ui::MirrorWindow* window : controller.windows()) {
     if (!window->isVisible()) continue;
-    const QString file = dir + QLatin1Char('/') + window->objectName() + QStringLiteral(".png");
-    if (!window->grab().save(file)) return Fail(QStringLiteral("cannot write ") + file);
+    const std::filesystem::path file = dir / (window->objectName().toStdString() + ".png");
+    if (!SavePng(window->grab().toImage(), file)) return Fail("cannot write " + file.string());
     ++saved;
   }
   if (controller.helpViewer() != nullptr && controller.helpViewer()->isVisible()) {
-    controller.helpViewer()->grab().save(dir + QStringLiteral("/help.png"));
+    SavePng(controller.helpViewer()->grab().toImage(), dir / "help.png");
     ++saved;
   }
   // The whole screen as the trainee sees it: backdrops, then full-screen windows, then the small
@@ -174,9 +261,8 @@ int main(int argc, char** argv) {
       }
     }
   }
-  if (!screenImage.save(dir + QStringLiteral("/screen.png")))
-    return Fail(QStringLiteral("cannot write screen.png"));
-  std::fprintf(stderr, "oxa: %d window(s) saved in %s after %lld ticks\n", saved,
-               dir.toLocal8Bit().constData(), static_cast<long long>(controller.sim().ticksCompleted));
+  if (!SavePng(screenImage, dir / "screen.png")) return Fail("cannot write screen.png");
+  std::fprintf(stderr, "oxa: %d window(s) saved in %s after %lld ticks\n", saved, dir.c_str(),
+               static_cast<long long>(controller.sim().ticksCompleted));
   return 0;
 }

@@ -83,6 +83,12 @@ bool SplitElement(const std::string& field, std::string& name, std::size_t& elem
 
 }  // namespace
 
+std::string NoTickMessage(double limitSeconds) {
+  std::ostringstream text;
+  text << "no tick completed in " << limitSeconds << " simulated seconds";
+  return text.str();
+}
+
 std::optional<double> ParseClock(const std::string& text) {
   int h = 0, m = 0, s = 0;
   char c1 = 0, c2 = 0;
@@ -203,7 +209,10 @@ Status HeadlessRunner::RunProgram() {
   try {
     StartProgram(sim_, options_.screenWidth, options_.screenHeight);
     player_.OnTick(0);
-    double lastActivityAt = clock_.Now();
+    // The time of the last completed tick, or of the last step taken while no run could tick: time that
+    // passes inside a run without a tick (the turbine loops) counts toward the limit.
+    double lastTickAt = clock_.Now();
+    long long lastTicks = sim_.ticksCompleted;
     for (;;) {
       sim_.scheduler.RunReady();
       Observe();
@@ -212,25 +221,29 @@ Status HeadlessRunner::RunProgram() {
         break;
       }
       if (tickLimit || traceFailed_) break;
+      if (sim_.ticksCompleted != lastTicks) {
+        lastTicks = sim_.ticksCompleted;
+        lastTickAt = clock_.Now();
+      }
       std::optional<double> next = sim_.scheduler.NextDeadline();
       if (const auto due = player_.NextDue(); due && (!next || *due < *next)) next = due;
       if (!next) {
         // No tick can come: the next action of the script runs now.
         if (player_.ReleaseNext()) {
-          lastActivityAt = clock_.Now();
+          lastTickAt = clock_.Now();
           continue;
         }
         sim_.endReason = "the script has ended";
         break;
       }
-      if (*next - lastActivityAt > options_.idleLimitSeconds) {
-        return Status::Error("nothing happened in " + std::to_string(options_.idleLimitSeconds) +
-                             " simulated seconds");
+      if (*next - lastTickAt > options_.idleLimitSeconds) {
+        return Status::Error(NoTickMessage(options_.idleLimitSeconds));
       }
       clock_.AdvanceTo(*next);
-      lastActivityAt = clock_.Now();
       player_.DispatchDue(clock_.Now());
     }
+    // The tick limit may stop a run inside a turbine loop, before the driver's own check names it.
+    if (tickLimit && sim_.endReason.empty()) sim_.endReason = "tick limit";
   } catch (const std::exception& e) {
     return Status::Error(std::string("the program failed: ") + e.what());
   }
@@ -284,8 +297,7 @@ Status HeadlessRunner::Run() {
       if (const auto due = player_.NextDue(); due && (!next || *due < *next)) next = due;
       if (!next) return Status::Error("the run waits for a window that no script action closes");
       if (*next - lastTickAt > options_.idleLimitSeconds) {
-        return Status::Error("no tick completed in " + std::to_string(options_.idleLimitSeconds) +
-                             " simulated seconds");
+        return Status::Error(NoTickMessage(options_.idleLimitSeconds));
       }
       clock_.AdvanceTo(*next);
       player_.DispatchDue(clock_.Now());

@@ -17,6 +17,13 @@
 
 namespace oxa {
 
+// A run held where no tick can come (the turbine left synchronising with no script action to close the
+// breaker, a modal sequence that nothing ends) ends with an error after this many simulated seconds
+// without a completed tick, in oxa-sim and in oxa --screenshot alike.
+inline constexpr double kNoTickLimitSeconds = 36000.0;
+// The message of that end: "no tick completed in 36000 simulated seconds".
+std::string NoTickMessage(double limitSeconds);
+
 // "HH:MM:SS" -> seconds since midnight.
 std::optional<double> ParseClock(const std::string& text);
 
@@ -48,8 +55,8 @@ struct RunOptions {
   // ("RodPosition(1)" ..), "Name(i)" one element. Lists of varying length cannot be columns.
   std::vector<std::string> traceFields;
   std::ostream* trace = nullptr;  // CSV, one row per tick; a write that fails ends the run with an error
-  // Limit of simulated seconds after the last tick, for a modal sequence that nothing ends.
-  double idleLimitSeconds = 36000.0;
+  // Limit of simulated seconds after the last completed tick (see kNoTickLimitSeconds).
+  double idleLimitSeconds = kNoTickLimitSeconds;
   // Watches the run for a test: called after every completed tick (before the script's actions of that
   // turn) and after every pass of the runner over what is ready at one moment of simulated time (script
   // actions, each paced step of the turbine loops), so that values that live between ticks are seen.

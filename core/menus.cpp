@@ -57,13 +57,6 @@ constexpr const char* kCustomTopic = "Custom.htm";
 
 constexpr const char* kPdfFailure = "File Association for File Type: .pdf Not Set or Adobe Acrobat Not Found";
 
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 // ---- Custom IC selection ----
 
 // Back to the design look: every label on the window background, every slot button the face colour,
@@ -352,9 +345,9 @@ void RegisterMenuActions(ActionRegistry& registry) {
     if (s.FreeICSlot != 0) {
       // 2.-4. The description, in capitals with the date, in the label and in record 1 of the slot.
       // As the slot file will hold it (a character outside Windows-1252 becomes '?'), so that the list
-      // shows now what it shows after a restart.
-      s.ICDescription = Cp1252ToUtf8(Utf8ToCp1252(Upper(Ctl(sim, "frmPopSnapIC.txtCustomICName").caption) +
-                                                  "  (" + TodayText(sim) + ")"));
+      // shows now what it shows after a restart; every Windows-1252 letter that has a capital gets it.
+      s.ICDescription = Cp1252ToUtf8(UpperCp1252(
+          Utf8ToCp1252(Ctl(sim, "frmPopSnapIC.txtCustomICName").caption + "  (" + TodayText(sim) + ")")));
       s.CustomICSlot = s.FreeICSlot;
       const Status written = WriteSlotDescription(sim.UserDir(), s.CustomICSlot, s.ICDescription);
       if (written.ok) {

@@ -184,6 +184,22 @@ std::string Cp1252ToUtf8(const std::string& bytes) {
   return out;
 }
 
+std::string UpperCp1252(std::string bytes) {
+  for (char& c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    unsigned char upper = b;
+    if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7)) {
+      upper = static_cast<unsigned char>(b - 0x20);
+    } else if (b == 0x9A || b == 0x9C || b == 0x9E) {  // s caron, oe, z caron
+      upper = static_cast<unsigned char>(b - 0x10);
+    } else if (b == 0xFF) {  // y diaeresis
+      upper = 0x9F;
+    }
+    c = static_cast<char>(upper);
+  }
+  return bytes;
+}
+
 std::string Utf8ToCp1252(const std::string& utf8) {
   std::string out;
   out.reserve(utf8.size());

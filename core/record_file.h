@@ -38,6 +38,10 @@ inline constexpr std::size_t kMaxFileBytes = 8u << 20;  // far above any file th
 // undefined bytes read as U+FFFD.
 std::string Utf8ToCp1252(const std::string& utf8);
 std::string Cp1252ToUtf8(const std::string& bytes);
+// Windows-1252 bytes in capitals: every letter that has a capital in Windows-1252 gets it (a-z, the
+// accented small letters 0xE0..0xFE but the division sign 0xF7, and s, o-e and z with caron or ligature,
+// y with diaeresis); the sharp s, the micro sign and the f with hook have none and stay.
+std::string UpperCp1252(std::string bytes);
 // Appends code point `cp` (at most U+10FFFF) to `out` as UTF-8.
 void AppendUtf8(std::string& out, std::uint32_t cp);
 // The Windows-1252 bytes of `utf8`, or nothing when it is not valid UTF-8 or holds a character that

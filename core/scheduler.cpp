@@ -125,7 +125,11 @@ void Scheduler::RunReady() {
   } guard{running_};
 
   for (;;) {
-    if (!events_.empty()) {
+    // An activity whose signal an event has just set (a modal window answered) continues before the
+    // next queued event: the answer takes effect before any later input is handled, as it would for a
+    // person, who sees the window close before clicking on.
+    const bool signalled = TopWaitsForSignal() && frames_.back()->signal->IsSet();
+    if (!events_.empty() && !signalled) {
       auto event = std::move(events_.front());
       events_.pop_front();
       event();
@@ -134,7 +138,7 @@ void Scheduler::RunReady() {
     if (frames_.empty()) return;
     Frame* top = frames_.back().get();
     if (!top->waiter) return;  // cannot happen: every activity on the stack is suspended here
-    const bool ready = top->signal != nullptr ? top->signal->IsSet() : clock_.Now() >= top->deadline;
+    const bool ready = signalled || (top->signal == nullptr && clock_.Now() >= top->deadline);
     if (!ready) return;
     std::coroutine_handle<> resume = top->waiter;
     top->waiter = {};

@@ -374,10 +374,12 @@ void BuildCertificationWindows(Builder& b) {
     BlueText(b, "Label3", "", 580, 630, 260, 32, 13.5, kYellow);
     b.Button("cmdExit", "EXIT", "", 860, 624, 120, 44).fontPoints = 10.5;
   }
-  b.Window("frmExitMessageLockin", "OXA", P::Fixed, 480, 170, true, kMenuBlue);
-  BlueText(b, "lblIncomplete", "YOU MUST FIRST COMPLETE ALL QUESTIONS OR EXIT THE EXAM.", 16, 16, 448, 76,
+  // The fixed line above the message that lock-in writes into lblIncomplete: both are read.
+  b.Window("frmExitMessageLockin", "OXA", P::Fixed, 480, 190, true, kMenuBlue);
+  BlueText(b, "lblMustComplete", "YOU MUST FIRST COMPLETE ALL QUESTIONS OR EXIT THE EXAM.", 16, 14, 448, 48,
            10.5, kWhite);
-  b.Button("cmdOK", "OK", "", 185, 110, 110, 36).defaultButton = true;
+  BlueText(b, "lblIncomplete", "", 16, 68, 448, 48, 10.5, kWhite);
+  b.Button("cmdOK", "OK", "", 185, 130, 110, 36).defaultButton = true;
   b.Window("frmExitMessageExam", "OXA", P::Fixed, 520, 190, true, kMenuBlue);
   BlueText(b, "Label1", "YOUR EXAM IS NOT COMPLETE OR YOUR ANSWERS HAVE NOT BEEN LOCKED IN.", 16, 16, 488, 52,
            10.5, kWhite);

@@ -18,9 +18,6 @@
 #include "physics/rod_select.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <ctime>
 #include <vector>
 
 #include "core/actions.h"
@@ -95,19 +92,8 @@ void ShowHint(Sim& sim, int rod, const std::string& text) {
   SetVisible(sim, kSelectError, true);
 }
 
-// The computer's date as the report shows it, "MM/DD/YYYY".
-std::string TodayText() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%02d/%02d/%04d", local.tm_mon + 1, local.tm_mday,
-                local.tm_year + 1900);
-  return buffer;
-}
-
 // Text output with print tab stops: Tab(n) moves to column n (1-based), on the next line if the line is
-// already past it.
+// already past it. A line ends with CR LF, as every line the program prints does.
 class TabPrinter {
  public:
   void Tab(int column) {
@@ -121,7 +107,7 @@ class TabPrinter {
       column_ = c == '\n' || c == '\r' ? 1 : column_ + 1;
     }
   }
-  void NewLine() { Print("\n"); }
+  void NewLine() { Print("\r\n"); }
   const std::string& Text() const { return text_; }
 
  private:
@@ -350,7 +336,7 @@ void ActivateRodSelect(Sim& sim) {
 // ---- Rod pattern report ----
 
 std::string RodPatternReport(const Sim& sim) {
-  return RodPatternReport(sim, TodayText());
+  return RodPatternReport(sim, TodayText(sim));
 }
 
 std::string RodPatternReport(const Sim& sim, const std::string& dateText) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,55 @@ TEST_F(Flows, PassOutOfReachAfterObjectiveTwoEndsTheExamination) {
             "Objectives:  80");
   EXPECT_EQ(runner->sim().state.BestPossibleTotal.Value(), 395);
   EXPECT_TRUE(runner->sim().view["frmScore.cmdExit"].visible);
+}
+
+// An action at the same tick as the answer to a modal window runs after that answer's continuation,
+// in file order: it finds the window the answer returned to working again.
+TEST_F(Flows, ActionAfterTheLockInMessagesOkMovesToTheNextQuestion) {
+  Play("answer_then_next");
+  EXPECT_TRUE(Shown("frmExam"));
+  EXPECT_FALSE(Shown("frmExitMessageLockin"));
+  EXPECT_EQ(Caption("frmExam.lblQuestionNum"), "QUESTION  2  OF 20");
+}
+
+TEST_F(Flows, ActionAfterExitCertificationsYesUsesTheCertificationScreen) {
+  Play("answer_then_take_exam");
+  EXPECT_FALSE(Shown("frmObjective"));
+  EXPECT_FALSE(Shown("frmCertification"));
+  EXPECT_TRUE(Shown("frmExam"));
+  EXPECT_EQ(Count("show frmExam"), 1);
+}
+
+// A run held where no tick can come (the turbine synchronising, the breaker never closed) ends with the
+// same message as a run started with --ic, instead of running on for ever.
+TEST_F(Flows, RunLeftSynchronisingEndsWithTheNoTickMessage) {
+  RunOptions options;
+  options.start = true;
+  options.ticks = 5000;
+  options.dataDir = data;
+  ASSERT_TRUE(
+      ParseScriptFile(std::string(OXA_SOURCE_DIR) + "/tests/flows/left_synchronising.txt", options.script)
+          .ok);
+  bool synchronising = false;
+  options.observer = [&synchronising](const Sim& sim) {
+    if (sim.state.TurbineTargetSpeed == 1800 && sim.state.TurbineSpeed >= 1800) synchronising = true;
+    // Far past the limit: the runner would never end by itself.
+    if (sim.scheduler.Now() > 10 * kNoTickLimitSeconds) throw std::runtime_error("the run goes on");
+  };
+  HeadlessRunner runner(std::move(options));
+  const Status ran = runner.Run();
+  EXPECT_TRUE(synchronising);
+  EXPECT_FALSE(ran.ok);
+  EXPECT_EQ(ran.message, NoTickMessage(kNoTickLimitSeconds));
+  EXPECT_EQ(NoTickMessage(kNoTickLimitSeconds), "no tick completed in 36000 simulated seconds");
+  EXPECT_EQ(runner.sim().ticksCompleted, 432);
+}
+
+// The tick limit reached while the turbine rolls (no tick runs there) still says why the program ended.
+TEST_F(Flows, TickLimitInsideTheTurbineRunUpNamesItsEnd) {
+  Play("left_synchronising", 432);
+  EXPECT_EQ(runner->sim().ticksCompleted, 432);
+  EXPECT_EQ(runner->sim().endReason, "tick limit");
 }
 
 }  // namespace

@@ -213,12 +213,25 @@ TEST_F(Menus, DescriptionOutsideWindows1252ReadsTheSameAfterARestart) {
   Type("frmPopSnapIC.txtCustomICName", "caf\xc3\xa9 \xce\xa9 \xe2\x82\xac");  // é (in cp1252), Ω (not), €
   t.Click("frmPopSnapIC.cmdSaveIC");
   const std::string label = t.view("frmCustomIC.lblCustomICName(1)").caption;
-  EXPECT_TRUE(label.starts_with("CAF\xc3\xa9 ? \xe2\x82\xac  (")) << label;
+  EXPECT_TRUE(label.starts_with("CAF\xc3\x89 ? \xe2\x82\xac  (")) << label;
   EXPECT_EQ(ReadSlotDescription(t.sim.dataDir, 1), label);
   RecordFile file;
   PlantState loaded;
   ASSERT_TRUE(RecordFile::Load(SlotFilePath(t.sim.dataDir, 1), file).ok);
   EXPECT_TRUE(ReadSnapshot(file, loaded).ok);
+}
+
+TEST_F(Menus, DescriptionCapitalisesEveryWindows1252Letter) {
+  t.view("frmPanel").visible = true;
+  t.Start(6);
+  t.RunTicks(2);
+  t.Click("mnuSaveIC");
+  // après, œuvre, ÿ and š take their capitals; ß has none in Windows-1252.
+  Type("frmPopSnapIC.txtCustomICName", "apr\xc3\xa8s \xc5\x93uvre \xc3\xbf \xc5\xa1 \xc3\x9f");
+  t.Click("frmPopSnapIC.cmdSaveIC");
+  const std::string label = t.view("frmCustomIC.lblCustomICName(1)").caption;
+  EXPECT_TRUE(label.starts_with("APR\xc3\x88S \xc5\x92UVRE \xc5\xb8 \xc5\xa0 \xc3\x9f  (")) << label;
+  EXPECT_EQ(ReadSlotDescription(t.sim.dataDir, 1), label);
 }
 
 TEST_F(Menus, DescriptionIsCutAtFiftyFiveCharacters) {

@@ -130,6 +130,35 @@ TEST(ObjectiveWindow, ContinueStartsTheObjectivesRunAsAFreeRun) {
   EXPECT_FALSE(t.view("frmPopObjective").visible);
 }
 
+TEST(ObjectiveWindow, EachObjectiveStartsWithItsPopUpHidden) {
+  testing::TestSim t;
+  t.view("frmPanel").visible = false;
+  t.s().ObjectiveNumber = 1;
+  t.s().CarriedScore = 100;
+  ShowObjectiveWindow(t.sim);
+  t.Click("frmObjective.cmdContinue");
+  t.RunTicks(1);
+  t.Click("frmPanel.cmdObjective");
+  ASSERT_TRUE(t.view("frmPopObjective").visible);
+  // Left with the pop-up shown.
+  t.Click("frmPanel.cmdExitSim");
+  t.RunTicks(2);
+  ASSERT_TRUE(t.view("frmScore").visible);
+
+  // The next objective (as the score screen's CONTINUE leads to it).
+  t.s().ObjectiveNumber = 2;
+  ShowObjectiveWindow(t.sim);
+  t.Click("frmObjective.cmdContinue");
+  t.RunTicks(1);
+  EXPECT_FALSE(t.view("frmPopObjective").visible);
+  EXPECT_EQ(t.view("frmPanel.cmdObjective").caption, "SHOW OBJECTIVE");
+  // The first press shows it.
+  t.Click("frmPanel.cmdObjective");
+  EXPECT_TRUE(t.view("frmPopObjective").visible);
+  EXPECT_EQ(t.view("frmPopObjective.lblObjectiveNum").caption, "2");
+  EXPECT_EQ(t.view("frmPanel.cmdObjective").caption, "HIDE OBJECTIVE");
+}
+
 TEST(ObjectiveWindow, ExitCertificationAsksAndNoKeepsTheExamination) {
   testing::TestSim t;
   t.s().ObjectiveNumber = 2;

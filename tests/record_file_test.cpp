@@ -442,6 +442,39 @@ TEST(RecordFile, Windows1252Conversions) {
   }
 }
 
+struct UpperCase {
+  const char* name;
+  std::string small;  // Windows-1252 bytes
+  std::string capital;
+};
+
+class UpperCp1252Test : public ::testing::TestWithParam<UpperCase> {};
+
+TEST_P(UpperCp1252Test, GivesEveryLetterItsCapital) {
+  EXPECT_EQ(UpperCp1252(GetParam().small), GetParam().capital);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RecordFile, UpperCp1252Test,
+    ::testing::Values(UpperCase{"Ascii", "full power, steady 1", "FULL POWER, STEADY 1"},
+                      UpperCase{"GraveAndAcute", "apr\xE8s caf\xE9", "APR\xC8S CAF\xC9"},
+                      UpperCase{"FirstAndLastAccented", "\xE0\xFE", "\xC0\xDE"},
+                      UpperCase{"DivisionSignIsNoLetter", "\xF7", "\xF7"},
+                      UpperCase{"CaronsAndLigature", "\x9A\x9C\x9E", "\x8A\x8C\x8E"},
+                      UpperCase{"YDiaeresis", "\xFF", "\x9F"},
+                      UpperCase{"NoCapitalInWindows1252", "\xDF\xB5\x83", "\xDF\xB5\x83"},
+                      UpperCase{"CapitalsStay", "\xC0\xDE\x8A\x9F", "\xC0\xDE\x8A\x9F"}),
+    [](const ::testing::TestParamInfo<UpperCase>& info) { return std::string(info.param.name); });
+
+TEST(RecordFile, EverySmallLetterOfWindows1252HasOneCapital) {
+  // Every byte that changes becomes a different letter that does not change again.
+  for (int c = 0; c <= 0xFF; ++c) {
+    const std::string byte(1, static_cast<char>(c));
+    const std::string upper = UpperCp1252(byte);
+    EXPECT_EQ(UpperCp1252(upper), upper) << "byte " << c;
+  }
+}
+
 struct Utf8Case {
   const char* name;
   std::string bytes;

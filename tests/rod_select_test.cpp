@@ -426,13 +426,23 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+TEST_F(RodSelect, ReportIsDatedAsEveryDateTheProgramWrites) {
+  // The date the program believes it is (oxa-sim --date), unpadded month/day/year like the saved
+  // scores, so that a report from a script is the same on every day.
+  t.sim.today = [] { return std::string("2/4/2026"); };
+  t.Click("frmRodSelect.cmdRodPattern");
+  const std::vector<std::string> lines = Lines(t.view("frmRodPattern.Printout").caption);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "    2/4/2026 12:00:00\r");
+}
+
 TEST_F(RodSelect, ReportPrintsEveryRodUnderItsColumn) {
   t.s().RodPosition[1] = 0;
   t.s().RodPosition[185] = 48;
   std::vector<std::string> lines = Lines(RodPatternReport(t.sim, "01/02/2003"));
   ASSERT_EQ(lines.size(), 22u);
   EXPECT_EQ(lines[0], "");
-  EXPECT_EQ(lines[1], "    01/02/2003 12:00:00");
+  EXPECT_EQ(lines[1], "    01/02/2003 12:00:00\r");
   EXPECT_EQ(lines[2], "");
   EXPECT_EQ(lines[3], "");
   EXPECT_EQ(lines[4], "         OD-7  CONTROL ROD NOTCH POSITIONS, NEW SCAN  ");
@@ -447,11 +457,12 @@ TEST_F(RodSelect, ReportPrintsEveryRodUnderItsColumn) {
     ASSERT_GE(line.size(), at + 2) << rod;
     EXPECT_EQ(line.substr(at, 2), TwoDigits(t.s().RodPosition[rod])) << rod;
   }
-  // Each core row ends with a carriage return and line feed; the other lines with a line feed only.
+  // The date line and each core row end with a carriage return and line feed; the blank lines are line
+  // feeds alone.
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const bool row = i >= 6 && i <= 20;
-    ASSERT_EQ(!lines[i].empty() && lines[i].back() == '\r', row) << "line " << i;
-    if (row) lines[i].pop_back();
+    const bool lineEnd = i == 1 || (i >= 6 && i <= 20);
+    ASSERT_EQ(!lines[i].empty() && lines[i].back() == '\r', lineEnd) << "line " << i;
+    if (lineEnd) lines[i].pop_back();
   }
   EXPECT_EQ(lines[6], "    59" + std::string(28, ' ') + "00  00  08  00  00  00  08");
   EXPECT_EQ(lines[6].substr(34, 2), "00");   // rod 1 fully inserted

@@ -167,6 +167,42 @@ TEST(Scheduler, ActivityWaitsForASignal) {
   EXPECT_FALSE(closed.IsSet());
 }
 
+TEST(Scheduler, ASignalledActivityContinuesBeforeTheNextQueuedEvent) {
+  // Two inputs queued at one moment: the answer to a modal window, then a click on the window it
+  // blocked. The click must find the window as the answer's continuation leaves it.
+  VirtualClock clock;
+  Scheduler scheduler(clock);
+  Signal closed;
+  std::vector<std::string> log;
+  scheduler.Spawn([](Scheduler& s, Signal& signal, std::vector<std::string>& out) -> Task<> {
+    co_await s.WaitFor(signal);
+    out.emplace_back("continuation");
+  }(scheduler, closed, log));
+  scheduler.Post([&] {
+    log.emplace_back("answer");
+    closed.Set();
+  });
+  scheduler.Post([&] { log.emplace_back("next input"); });
+  scheduler.RunReady();
+  EXPECT_EQ(log, (std::vector<std::string>{"answer", "continuation", "next input"}));
+}
+
+TEST(Scheduler, QueuedEventsStillRunBeforeAnActivityDueByTime) {
+  // Only a signal jumps the queue: an activity that yields waits for every queued event, so that
+  // input queued before the first tick of a run still comes before that tick.
+  VirtualClock clock;
+  Scheduler scheduler(clock);
+  std::vector<std::string> log;
+  scheduler.Spawn([](Scheduler& s, std::vector<std::string>& out) -> Task<> {
+    co_await s.Yield();
+    out.emplace_back("tick");
+  }(scheduler, log));
+  scheduler.Post([&] { log.emplace_back("first"); });
+  scheduler.Post([&] { log.emplace_back("second"); });
+  scheduler.RunReady();
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "second", "tick"}));
+}
+
 Task<int> Fails() {
   co_await std::suspend_never{};
   throw std::runtime_error("model failed");

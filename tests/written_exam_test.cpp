@@ -200,6 +200,14 @@ TEST_P(LockInRefused, NamesWhatIsMissingAndGradesNothing) {
   t.Click("frmExam.cmdLockIn");
   EXPECT_TRUE(t.view("frmExitMessageLockin").visible);
   EXPECT_EQ(t.view("frmExitMessageLockin.lblIncomplete").caption, GetParam().message);
+  // The fixed line is shown too, in a place of its own.
+  const Control& fixed = t.view("frmExitMessageLockin.lblMustComplete");
+  const Control& message = t.view("frmExitMessageLockin.lblIncomplete");
+  EXPECT_EQ(fixed.caption, "YOU MUST FIRST COMPLETE ALL QUESTIONS OR EXIT THE EXAM.");
+  EXPECT_TRUE(fixed.visible);
+  EXPECT_TRUE(message.visible);
+  EXPECT_TRUE(fixed.top + fixed.height <= message.top || message.top + message.height <= fixed.top)
+      << "the fixed line and the message overlap";
   EXPECT_EQ(e().ReviewMode, 0);
   EXPECT_TRUE(t.view("frmExam.cmdLockIn").visible);
   // The exam takes no input until OK.

@@ -82,6 +82,11 @@ void RegisterObjectiveActions(ActionRegistry& registry) {
     s.LessonNumber = 0;
     s.TutorialActive = 0;
     s.TutorialStep = 0;
+    // Each objective starts with its pop-up hidden, whatever the last one left: the first press of the
+    // button shows it.
+    HideWindow(sim, "frmPopObjective");
+    SetCaption(sim, "frmPanel.cmdObjective", "SHOW OBJECTIVE");
+    sim.ObjectiveShown = 0;
     ShowWindow(sim, "frmPanel");
     HideWindow(sim, "frmBlank");
     HideWindow(sim, "frmObjective");

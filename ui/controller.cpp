@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cli/headless.h"
 #include "core/actions.h"
 #include "core/initial_conditions.h"
 #include "core/menus.h"
@@ -234,16 +235,25 @@ void Controller::Pump() {
   ArmTimer();
 }
 
-void Controller::RunVirtual(long ticks) {
-  if (virtualClock_ == nullptr) return;
+Status Controller::RunVirtual(long ticks) {
+  if (virtualClock_ == nullptr) return Status::Ok();
+  // Time that passes without a tick (the turbine left synchronising) ends it as it ends oxa-sim.
+  double lastTickAt = virtualClock_->Now();
+  long long lastTicks = sim_->ticksCompleted;
   for (int guard = 0; guard < 100000000; ++guard) {
     Pump();
     if (sim_->ticksCompleted >= ticks) break;
+    if (sim_->ticksCompleted != lastTicks) {
+      lastTicks = sim_->ticksCompleted;
+      lastTickAt = virtualClock_->Now();
+    }
     const std::optional<double> next = NextDue();
     if (!next) break;  // waits for the user (a message box) or the run has ended
+    if (*next - lastTickAt > kNoTickLimitSeconds) return Status::Error(NoTickMessage(kNoTickLimitSeconds));
     virtualClock_->AdvanceTo(*next);
   }
   Pump();
+  return Status::Ok();
 }
 
 void Controller::ArmTimer() {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/host.h"
+#include "core/record_file.h"
 #include "core/scheduler.h"
 #include "core/sim.h"
 #include "ui/widgets.h"
@@ -92,8 +93,8 @@ class Controller final : public QObject, public Host {
   // Runs what is due, applies the view state's changes to the windows and arms the timer.
   void Pump();
   // Virtual clock only: advances time deadline by deadline until `ticks` ticks have completed since the
-  // simulator began, or nothing is left to do.
-  void RunVirtual(long ticks);
+  // simulator began, or nothing is left to do. An error when no tick completes for kNoTickLimitSeconds.
+  Status RunVirtual(long ticks);
 
   // The user's input on a control, as the widgets report it.
   void Input(ControlId id, const InputEvent& event);

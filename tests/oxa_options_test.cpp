@@ -1,0 +1,124 @@
+// The desktop program's command line, run as a process offscreen: it answers as oxa-sim does (a message
+// and exit status 2 for what it cannot use), and a path is used byte for byte.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fixtures/file_fixtures.h"
+
+namespace oxa {
+namespace {
+
+using namespace oxa::testing;
+
+struct ProcessResult {
+  int status = -1;
+  std::string err;
+};
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+  const Bytes bytes = ReadBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Runs `program` with `args` offscreen, with the user's folder inside `dir`; a run that outlives
+// `seconds` is ended (status 124), so that a program that never ends fails the test instead of hanging.
+ProcessResult RunProgram(const ScratchDir& dir, const std::string& program,
+                         const std::vector<std::string>& args, int seconds = 120) {
+  std::string command = "QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + Quote((dir / "runtime").string()) +
+                        " XDG_DATA_HOME=" + Quote((dir / "xdg").string()) + " timeout " +
+                        std::to_string(seconds) + " " + Quote(program);
+  for (const std::string& arg : args) command += " " + Quote(arg);
+  command += " </dev/null >/dev/null 2>" + Quote((dir / "stderr").string());
+  std::filesystem::create_directories(dir / "runtime");
+  std::filesystem::permissions(dir / "runtime", std::filesystem::perms::owner_all);
+  const int raw = std::system(command.c_str());
+  ProcessResult result;
+  result.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  result.err = ReadText(dir / "stderr");
+  return result;
+}
+
+struct RefusedCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* message;  // part of the message on the standard error
+};
+
+class OxaRefuses : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(OxaRefuses, WithAMessageAndStatus2) {
+  ScratchDir dir;
+  const ProcessResult result = RunProgram(dir, OXA_PATH, GetParam().args);
+  EXPECT_EQ(result.status, 2) << result.err;
+  EXPECT_NE(result.err.find(std::string("oxa: ") + GetParam().message), std::string::npos) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Oxa, OxaRefuses,
+    ::testing::Values(RefusedCase{"UnknownOption", {"--bogus"}, "unknown option '--bogus'"},
+                      RefusedCase{"UnknownOptionWithValue", {"--bogus=1"}, "unknown option '--bogus'"},
+                      RefusedCase{"ExtraArgument", {"--ic", "6", "extra"}, "unexpected argument 'extra'"},
+                      RefusedCase{"SpeedNotANumber", {"--speed", "nan"}, "--speed must be 0.25 to 50"},
+                      RefusedCase{"SpeedInfinite", {"--speed=inf"}, "--speed must be 0.25 to 50"},
+                      RefusedCase{"SpeedTooHigh", {"--speed", "51"}, "--speed must be 0.25 to 50"},
+                      RefusedCase{"IcOutOfRange", {"--ic", "8"}, "--ic must be 1 to 7"},
+                      RefusedCase{"CustomIcWithoutSlot", {"--ic", "7"}, "--ic 7 needs --slot"},
+                      RefusedCase{"MissingValue", {"--data"}, "--data needs a value"},
+                      RefusedCase{
+                          "TicksWithoutScreenshot", {"--ticks", "5"}, "--ticks goes with --screenshot"},
+                      RefusedCase{"MissingScript", {"--script", "/nonexistent/s.txt"}, "cannot read script"}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+// A folder, a script and a picture folder whose names are not UTF-8 are the very ones named.
+TEST(Oxa, PathsThatAreNotUtf8AreUsedByteForByte) {
+  ScratchDir dir;
+  const std::filesystem::path data = dir / "data\xff";
+  std::filesystem::copy(CopyDataFolder(dir), data, std::filesystem::copy_options::recursive);
+  // Slot 1 of that folder holds a snapshot of the 100 percent power condition.
+  ASSERT_EQ(std::system(("XDG_DATA_HOME=" + Quote((dir / "xdg").string()) + " " + Quote(OXA_SIM_PATH) +
+                         " --ic 6 --ticks 1 --data " + Quote(data.string()) +
+                         " --save-slot 1 --description SLOT >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  const std::filesystem::path script = dir / "script\xfe.txt";
+  std::ofstream(script) << "1 click cmdManualScram\n";
+  const std::filesystem::path shots = dir / "shots\xfd";
+
+  const ProcessResult result = RunProgram(dir, OXA_PATH,
+                                          {"--data", data.string(), "--ic", "7", "--slot", "1", "--script",
+                                           script.string(), "--screenshot", shots.string(), "--ticks", "3"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  // The run started from the slot and went its three ticks.
+  EXPECT_NE(result.err.find("after 3 ticks"), std::string::npos) << result.err;
+  EXPECT_TRUE(std::filesystem::exists(shots / "frmPanel.png"));
+  EXPECT_TRUE(std::filesystem::exists(shots / "screen.png"));
+}
+
+// The turbine start-up lesson played to the roll to 1800 rpm and left synchronising, with nothing more
+// in the script: no tick can come, and the program ends as oxa-sim ends, rather than running on.
+TEST(Oxa, ScreenshotOfARunHeldWithoutATickEndsWithTheRunnersMessage) {
+  ScratchDir dir;
+  const std::filesystem::path data = CopyDataFolder(dir);
+  const std::string script = std::string(OXA_SOURCE_DIR) + "/tests/flows/left_synchronising.txt";
+  const ProcessResult result = RunProgram(dir, OXA_PATH,
+                                          {"--data", data.string(), "--script", script, "--screenshot",
+                                           (dir / "shots").string(), "--ticks", "5000"});
+  EXPECT_EQ(result.status, 2) << result.err;
+  EXPECT_NE(result.err.find("oxa: no tick completed in 36000 simulated seconds"), std::string::npos)
+      << result.err;
+}
+
+}  // namespace
+}  // namespace oxa
