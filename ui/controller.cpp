@@ -458,7 +458,7 @@ void Controller::ShowHelpTopic(std::string_view topic, std::string_view helpWind
     // The panel owns the help window, so that it stays above the panel.
     if (MirrorWindow* panel = window("frmPanel")) help_->setParent(panel, help_->windowFlags() | Qt::Window);
   }
-  help_->ShowTopic(FromUtf8(topic), FromUtf8(helpWindow), screen());
+  help_->ShowTopic(FromUtf8(topic), FromUtf8(helpWindow), screen(), QRect());
 }
 
 void Controller::CloseHelp() {
@@ -494,7 +494,7 @@ bool Controller::ShellOpen(std::string_view target) {
   // A desktop with no PDF reader: the program's own viewer.
   if (file.suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0) return false;
   if (!pdfViewer_) pdfViewer_ = std::make_unique<PdfViewer>();
-  return pdfViewer_->Open(file.absoluteFilePath());
+  return pdfViewer_->Open(file.absoluteFilePath(), screen());
 }
 
 }  // namespace oxa::ui
