@@ -101,6 +101,10 @@ HelpViewer::HelpViewer(const std::filesystem::path& helpFile, const std::filesys
   indexLayout->addWidget(indexFilter_);
   indexLayout->addWidget(indexList, 1);
   side_->addTab(index, QStringLiteral("Index"));
+  // Opening the index puts the cursor in its filter box, ready for a word.
+  connect(side_, &QTabWidget::currentChanged, this, [this, index](int tab) {
+    if (side_->widget(tab) == index) indexFilter_->setFocus();
+  });
   auto* search = new QWidget(side_);
   auto* searchLayout = new QVBoxLayout(search);
   QHelpSearchEngine* searchEngine = engine_->searchEngine();
@@ -193,6 +197,11 @@ void HelpViewer::ShowTopic(const QString& topic, const QString& windowType, cons
   const bool main = windowType == QLatin1String("Main");
   side_->setVisible(main);
   setGeometry(PlaceWindow(windowType, screen.isEmpty() ? PrimaryScreenArea() : screen, keepClear));
+  if (main && !sideSized_) {
+    // The side bar a quarter of the window at first, the page the rest; the trainee may move the split.
+    splitter_->setSizes({width() / 4, width() - width() / 4});
+    sideSized_ = true;
+  }
   setWindowTitle(main ? QStringLiteral("OXA Help System") : QStringLiteral("OXA Help"));
   show();
   raise();

@@ -75,6 +75,7 @@ class HelpViewer final : public QWidget {
   QString windowType_;
   QString namespace_;
   bool ready_ = false;
+  bool sideSized_ = false;  // the split between side bar and page has been set
 };
 
 }  // namespace oxa::ui

@@ -30,6 +30,9 @@ PdfViewer::PdfViewer(QWidget* parent)
   view_->setObjectName(QStringLiteral("oxaPdfView"));
   view_->setDocument(document_);
   view_->setPageMode(QPdfView::PageMode::MultiPage);
+  // A scroll bar that comes and goes changes the width that fit-to-width zooms to, and the zoom that
+  // follows can leave the pages unrendered: keep it.
+  view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   auto* tools = new QToolBar(this);
   tools->setObjectName(QStringLiteral("oxaPdfTools"));
   auto add = [&](const QString& text, const char* name, const QList<QKeySequence>& keys, auto slot) {

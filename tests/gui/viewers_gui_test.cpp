@@ -309,6 +309,22 @@ class ViewersGuiTest : public QObject {
     QVERIFY(pdf.height() >= screen.height() / 2);  // a page is tall: use the screen's height
   }
 
+  // The map, a landscape page fitted to the width of a window too short for the whole page, is drawn,
+  // not left blank. The view renders pages on a worker thread: wait for the picture.
+  void pdfMapIsDrawn() {
+    PdfViewer pdf;
+    QVERIFY(pdf.Open(QStringLiteral(OXA_GUI_DOCUMENTS_DIR "/Map.pdf"), kScreen1024));
+    const auto inkedPixels = [&pdf] {
+      const QImage picture = pdf.view()->viewport()->grab().toImage();
+      int inked = 0;
+      for (int y = 0; y < picture.height(); y += 2) {
+        for (int x = 0; x < picture.width(); x += 2) inked += qGray(picture.pixel(x, y)) < 64 ? 1 : 0;
+      }
+      return inked;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(inkedPixels() > 200, 5000);
+  }
+
   // The controller opens its PDF viewer on its screen when the desktop has no PDF reader.
   void controllerOpensThePdfViewerOnItsScreen() {
     QTemporaryDir folder;
