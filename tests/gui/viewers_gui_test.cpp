@@ -403,6 +403,16 @@ class ViewersGuiTest : public QObject {
     }
   }
 
+  // With no side of the rectangle roomy enough, the window still lies on screen, no smaller than the
+  // smallest size.
+  void placeClearOfWithNoRoomStaysOnScreen() {
+    const QRect keepClear(100, 100, 824, 600);  // nearly the whole screen
+    const QRect placed = oxa::ui::PlaceClearOf(QRect(300, 300, 500, 400), kScreen1024, keepClear);
+    QVERIFY(kScreen1024.contains(oxa::ui::PredictedFrame(placed)));
+    QVERIFY(placed.width() >= oxa::ui::kMinViewerSize.width());
+    QVERIFY(placed.height() >= oxa::ui::kMinViewerSize.height());
+  }
+
   // A window off the screen moves the least distance back onto it; one too large shrinks to fit.
   void fitOnScreenMovesTheLeastDistance_data() {
     QTest::addColumn<QRect>("window");
