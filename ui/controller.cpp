@@ -629,7 +629,11 @@ void Controller::ShowHelpTopic(std::string_view topic, std::string_view helpWind
   if (!help_) help_ = std::make_unique<HelpViewer>(HelpFilePath(*sim_), options_.cacheDir / "help");
   // Over the window that asked for it, so that it stays above it (and a modal window does not hold it).
   OwnViewer(help_.get());
-  help_->ShowTopic(FromUtf8(topic), FromUtf8(helpWindow), screen());
+  // The lesson pop-up's help (MORE INFO) stands beside the pop-up, never over its text and buttons.
+  QRect keepClear;
+  if (MirrorWindow* popUp = window("frmPopTutorial"); popUp != nullptr && popUp->isVisible())
+    keepClear = popUp->geometry().marginsAdded(popUp->FrameMargins());
+  help_->ShowTopic(FromUtf8(topic), FromUtf8(helpWindow), screen(), keepClear);
 }
 
 void Controller::OwnViewer(QWidget* viewer) {
@@ -679,7 +683,7 @@ bool Controller::ShellOpen(std::string_view target) {
   if (file.suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0) return false;
   if (!pdfViewer_) pdfViewer_ = std::make_unique<PdfViewer>();
   OwnViewer(pdfViewer_.get());
-  return pdfViewer_->Open(file.absoluteFilePath());
+  return pdfViewer_->Open(file.absoluteFilePath(), screen());
 }
 
 }  // namespace oxa::ui

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPdfPageNavigator>
 #include <QPdfView>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -11,12 +12,16 @@
 
 #include <algorithm>
 
+#include "ui/viewer_placement.h"
+
 namespace oxa::ui {
 
 namespace {
 constexpr double kZoomStep = 1.25;
 constexpr double kMinZoom = 0.25;
 constexpr double kMaxZoom = 5.0;
+// A letter page at a readable size with the tool bar (px); smaller where the screen is smaller.
+constexpr QSize kPreferredSize(900, 1000);
 }  // namespace
 
 PdfViewer::PdfViewer(QWidget* parent)
@@ -25,32 +30,67 @@ PdfViewer::PdfViewer(QWidget* parent)
   view_->setObjectName(QStringLiteral("oxaPdfView"));
   view_->setDocument(document_);
   view_->setPageMode(QPdfView::PageMode::MultiPage);
+  // A scroll bar that comes and goes changes the width that fit-to-width zooms to, and the zoom that
+  // follows can leave the pages unrendered: keep it.
+  view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   auto* tools = new QToolBar(this);
-  auto add = [&](const QString& text, const char* name, QKeySequence key, void (PdfViewer::*slot)()) {
+  tools->setObjectName(QStringLiteral("oxaPdfTools"));
+  auto add = [&](const QString& text, const char* name, const QList<QKeySequence>& keys, auto slot) {
     QAction* action = tools->addAction(text);
     action->setObjectName(QLatin1String(name));
-    action->setShortcut(key);
+    action->setShortcuts(keys);
     connect(action, &QAction::triggered, this, slot);
+    // The button carries the action's name too, so that a test on a real desktop finds where to click.
+    if (QWidget* button = tools->widgetForAction(action))
+      button->setObjectName(QLatin1String(name) + QLatin1String("Button"));
+    return action;
   };
-  add(QStringLiteral("Print..."), "oxaPdfPrint", QKeySequence::Print, &PdfViewer::Print);
+  // The places the reader jumped from and to; scrolling moves the current place without adding one.
+  QPdfPageNavigator* navigator = view_->pageNavigator();
+  back_ = add(QStringLiteral("Back"), "oxaPdfBack", QKeySequence::keyBindings(QKeySequence::Back),
+              &PdfViewer::Back);
+  forward_ = add(QStringLiteral("Forward"), "oxaPdfForward", QKeySequence::keyBindings(QKeySequence::Forward),
+                 &PdfViewer::Forward);
+  back_->setEnabled(false);
+  forward_->setEnabled(false);
+  connect(navigator, &QPdfPageNavigator::backAvailableChanged, back_, &QAction::setEnabled);
+  connect(navigator, &QPdfPageNavigator::forwardAvailableChanged, forward_, &QAction::setEnabled);
+  add(QStringLiteral("Home"), "oxaPdfHome", {QKeySequence(Qt::ALT | Qt::Key_Home)}, &PdfViewer::Home);
   tools->addSeparator();
-  add(QStringLiteral("Zoom in"), "oxaPdfZoomIn", QKeySequence::ZoomIn, &PdfViewer::ZoomIn);
-  add(QStringLiteral("Zoom out"), "oxaPdfZoomOut", QKeySequence::ZoomOut, &PdfViewer::ZoomOut);
-  add(QStringLiteral("Fit width"), "oxaPdfFitWidth", QKeySequence(), &PdfViewer::FitWidth);
+  add(QStringLiteral("Print..."), "oxaPdfPrint", QKeySequence::keyBindings(QKeySequence::Print),
+      &PdfViewer::Print);
+  tools->addSeparator();
+  add(QStringLiteral("Zoom in"), "oxaPdfZoomIn", QKeySequence::keyBindings(QKeySequence::ZoomIn),
+      &PdfViewer::ZoomIn);
+  add(QStringLiteral("Zoom out"), "oxaPdfZoomOut", QKeySequence::keyBindings(QKeySequence::ZoomOut),
+      &PdfViewer::ZoomOut);
+  add(QStringLiteral("Fit width"), "oxaPdfFitWidth", {}, &PdfViewer::FitWidth);
+  tools->addSeparator();
+  add(QStringLiteral("Close"), "oxaPdfClose",
+      {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}, &PdfViewer::close);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(tools);
   layout->addWidget(view_);
-  resize(900, 1000);
+  resize(kPreferredSize);
 }
 
-bool PdfViewer::Open(const QString& path) {
+bool PdfViewer::Open(const QString& path, const QRect& screen) {
   if (document_->load(path) != QPdfDocument::Error::None) return false;
   path_ = path;
   const QString title = document_->metaData(QPdfDocument::MetaDataField::Title).toString();
   setWindowTitle(title.isEmpty() ? path : title);
   FitWidth();
+  // A new document starts at its first page with no places to go back to.
+  view_->pageNavigator()->clear();
+  back_->setEnabled(view_->pageNavigator()->backAvailable());  // clear() does not always signal
+  forward_->setEnabled(view_->pageNavigator()->forwardAvailable());
+  // As large as a page wants, as the screen allows, in the middle of the screen.
+  const QRect area = ClientArea(screen.isEmpty() ? PrimaryScreenArea() : screen);
+  QRect target(QPoint(0, 0), kPreferredSize.boundedTo(area.size()));
+  target.moveCenter(area.center());
+  setGeometry(FitOnScreen(target, screen.isEmpty() ? PrimaryScreenArea() : screen));
   show();
   raise();
   activateWindow();
@@ -69,6 +109,18 @@ void PdfViewer::ZoomOut() {
 
 void PdfViewer::FitWidth() {
   view_->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+}
+
+void PdfViewer::Back() {
+  view_->pageNavigator()->back();
+}
+
+void PdfViewer::Forward() {
+  view_->pageNavigator()->forward();
+}
+
+void PdfViewer::Home() {
+  view_->pageNavigator()->jump(0, QPointF(), view_->pageNavigator()->currentZoom());
 }
 
 void PdfViewer::Print() {
