@@ -269,8 +269,12 @@ TEST(OperatingMap, RegionIsWhereRecirculationFlowControlWorksBothWays) {
     t.Start(5);
     t.RunTicks(1);
     t.s().ReactorPower = power;
-    t.Click("frmPanel.cmdRecircSpeedInc");
-    EXPECT_EQ(t.s().PendingCommand == "CoreFlowInc", raises) << "RAISE at " << power << " percent power";
+    t.s().RecircLoadFollow = 0;  // only the button moves the flow,
+    t.s().CoreFlow = 60;         // well right of the minimum core-flow line
+    const double flow = t.s().CoreFlow;
+    t.Click("frmPanel.cmdRecircSpeedInc");  // the tick that is due runs after the click
+    EXPECT_EQ(static_cast<double>(t.s().CoreFlow) == flow + 1, raises)
+        << "RAISE at " << power << " percent power";
   }
 }
 
@@ -362,15 +366,8 @@ TEST(OperatingMap, NotesSayWhenTheRecirculationPumpsTrip) {
   const std::string text =
       std::regex_replace(DocumentText("Map.pdf"), std::regex(R"(\s+)"), std::string(" "));
   EXPECT_EQ(text.find("never trip"), std::string::npos);
+  // Where the protection trips them (protection_test checks the trip itself).
   EXPECT_NE(text.find("below 91 inches at pressure (RECIRC PUMP TRIP"), std::string::npos);
-  // The model: level below 91 inches at pressure trips the pumps.
-  TestSim t;
-  t.Start(6);
-  t.RunTicks(1);
-  t.s().RPVLevel = 90;
-  UpdateProtectionAndAlarms(t.sim);
-  EXPECT_EQ(static_cast<double>(t.s().RecircPumpSpeed), 0.0);
-  EXPECT_EQ(t.s().AlarmLatch[36], 1);
 }
 
 // ---- The manual's chapters against the examination's references ----
@@ -464,7 +461,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "150 MWe needs about 13 percent power"}),
     testing::CaseName());
 
-// Opening the generator breaker at power: the alarm latches of the scrams that came in.
+// Opening the generator breaker at power: whether the alarm list shows the turbine control valve fast
+// closure scram and the high pressure scram.
 std::pair<bool, bool> TurbineTripScrams(int ic, int flowSteps) {
   TestSim t;
   t.Start(ic);
@@ -476,7 +474,13 @@ std::pair<bool, bool> TurbineTripScrams(int ic, int flowSteps) {
   t.RunTicks(190);  // the power settles on the new flow
   t.Click("frmPanel.cmdBreakerOpen");
   t.RunTicks(5);
-  return {t.s().AlarmLatch[20] == 1, t.s().AlarmLatch[19] == 1};  // valve fast closure, high pressure
+  const auto shows = [&t](const std::string& line) {
+    for (const std::string& item : t.view("frmPanel.lstAlarmDisplay").items) {
+      if (item.rfind(line, 0) == 0) return true;
+    }
+    return false;
+  };
+  return {shows("TURBINE CONTROL VALVE FAST CLOSURE SCRAM"), shows("REACTOR HIGH PRESSURE SCRAM")};
 }
 
 TEST(Manual, TurbineTripScramsOnTheValveSignalToHalfPowerAndOnHighPressureAbove) {
