@@ -211,6 +211,7 @@ void RegisterMenuActions(ActionRegistry& registry) {
   registry["frmSplashReg.cmdAbout"].click = [](Sim& sim) {
     SetCaption(sim, "frmAbout.lblVersion", std::string("Version ") + OXA_VERSION);
     SetCaption(sim, "frmAbout.lblCopyright", sim.legalNotice);
+    SetCaption(sim, "frmAbout.lblWebAddress", sim.webAddress);
     SetCaption(sim, "frmAbout.lblDescription", sim.contactLines);
     ShowWindow(sim, "frmAbout");
   };

@@ -37,14 +37,16 @@ class Sim {
   const std::filesystem::path& UserDir() const { return userDir.empty() ? dataDir : userDir; }
   // Folder of the printable documents (the program's folder).
   std::filesystem::path programDir = ".";
-  // Settings: the maker's web site address (the caption of the panel's web site menu item), the title
-  // screen's two title lines, and the About box's legal notice and contact lines.
+  // Settings: the maker's web site address (the caption of the panel's web site menu item, shown on the
+  // title screen and in the About box), the title screen's two title lines, and the About box's legal
+  // notice and contact lines. The desktop program reads them from its settings (see the README).
   std::string webAddress = "https://oxa-simulator.example.org/";
   std::string titleText = "OXA";
   std::string subtitleText = "BOILING WATER REACTOR\nPLANT SIMULATOR";
   std::string legalNotice =
       "Copyright (C) 2026 the OXA developers. For training only: not for the operation of a real plant.";
-  std::string contactLines = "OXA training simulator. Questions and reports: see the web site above.";
+  std::string contactLines =
+      "OXA training simulator. Questions and reports: through the maker's web site, shown above.";
   // The primary screen's size in pixels, read once at program start.
   int ScreenWidth = 0;
   int ScreenHeight = 0;

@@ -732,6 +732,8 @@ Builder Build() {
     Declaration& legal = b.Label("lblCopyright", "", "", 110, 80, 314, 44);
     legal.align = -1;
     legal.bold = false;
+    // The maker's web site address, which the contact lines below refer to.
+    b.Label("lblWebAddress", "", "", 110, 126, 314, 20).align = -1;
     Declaration& contact = b.Label("lblDescription", "", "", 16, 150, 408, 44);
     contact.align = -1;
     contact.bold = false;

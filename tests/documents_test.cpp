@@ -3,6 +3,7 @@
 // written examination cites. The PDFs are read back as text with pdftotext (poppler-utils).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "core/initial_conditions.h"
 #include "fixtures/case_names.h"
 #include "fixtures/sim_fixture.h"
+#include "physics/feedwater.h"
 #include "physics/recirc.h"
 #include "plant/protection.h"
 #include "tools/make_documents/document_data.h"
@@ -256,6 +258,118 @@ TEST(OperatingMap, MarksTheSixInitialConditionsAtTheirPowerAndFlow) {
   }
 }
 
+TEST(OperatingMap, RegionIsWhereRecirculationFlowControlWorksBothWays) {
+  const documents::OperatingMap map = documents::PowerToFlowMap();
+  ASSERT_FALSE(map.operatingRegion.empty());
+  double lowestPower = map.operatingRegion.front().power;
+  for (const auto& p : map.operatingRegion) lowestPower = std::min(lowestPower, p.power);
+  // RAISE works at the region's lowest power and is refused just below it.
+  for (const auto& [power, raises] : {std::pair{lowestPower, true}, std::pair{lowestPower - 0.1, false}}) {
+    TestSim t;
+    t.Start(5);
+    t.RunTicks(1);
+    t.s().ReactorPower = power;
+    t.s().RecircLoadFollow = 0;  // only the button moves the flow,
+    t.s().CoreFlow = 60;         // well right of the minimum core-flow line
+    const double flow = t.s().CoreFlow;
+    t.Click("frmPanel.cmdRecircSpeedInc");  // the tick that is due runs after the click
+    EXPECT_EQ(static_cast<double>(t.s().CoreFlow) == flow + 1, raises)
+        << "RAISE at " << power << " percent power";
+  }
+}
+
+// The printable area of the map's page (letter, landscape, 15 mm margins), in points.
+constexpr double kMapMargin = 15 / 25.4 * 72;
+constexpr double kMapWidth = 11 * 72 - 2 * kMapMargin;
+constexpr double kMapHeight = 8.5 * 72 - 2 * kMapMargin;
+
+// Words of a PDF page with their boxes, in points from the page's top left (pdftotext -bbox).
+struct PdfWord {
+  std::string text;
+  double xMin, yMin, xMax, yMax;
+};
+std::vector<PdfWord> PdfWords(const std::string& name) {
+  const auto html = Shell("pdftotext -bbox '" + (kDocumentsDir / name).string() + "' - 2>/dev/null");
+  if (!html) ADD_FAILURE() << "pdftotext could not read " << name;
+  std::vector<PdfWord> words;
+  const std::regex word(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+  const std::string text = html.value_or("");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator(); ++it) {
+    words.push_back({(*it)[5].str(), std::stod((*it)[1].str()), std::stod((*it)[2].str()),
+                     std::stod((*it)[3].str()), std::stod((*it)[4].str())});
+  }
+  return words;
+}
+
+TEST(OperatingMap, InitialConditionMarksStandApartAndNoLineCrossesTheirLabels) {
+  const documents::OperatingMap map = documents::PowerToFlowMap();
+  const documents::MapLayout layout = documents::LayOutMap(map, kMapWidth, kMapHeight);
+  ASSERT_EQ(layout.marks.size(), 6u);
+
+  for (const auto& mark : layout.marks) {
+    const documents::MapFrame& frame = mark.inDetail ? layout.detail : layout.plot;
+    // The circle stands clear of every other circle of its frame, and its label of every circle.
+    for (const auto& other : layout.marks) {
+      if (other.inDetail != mark.inDetail) continue;
+      if (other.ic != mark.ic) {
+        EXPECT_GT(std::hypot(other.centre.x - mark.centre.x, other.centre.y - mark.centre.y),
+                  mark.radius + other.radius)
+            << "the marks of IC " << mark.ic << " and IC " << other.ic << " overlap";
+        const auto& a = mark.label;
+        const auto& b = other.label;
+        EXPECT_FALSE(a.left < b.right() && b.left < a.right() && a.top < b.bottom() && b.top < a.bottom())
+            << "the labels of IC " << mark.ic << " and IC " << other.ic << " overlap";
+      }
+      const bool apart = other.centre.x + other.radius < mark.label.left ||
+                         other.centre.x - other.radius > mark.label.right() ||
+                         other.centre.y + other.radius < mark.label.top ||
+                         other.centre.y - other.radius > mark.label.bottom();
+      EXPECT_TRUE(apart) << "the label of IC " << mark.ic << " touches the mark of IC " << other.ic;
+    }
+    // No line of the frame passes through the label, where the frame shows lines.
+    const documents::PageBox shown{
+        std::max(mark.label.left, frame.box.left), std::max(mark.label.top, frame.box.top),
+        std::min(mark.label.right(), frame.box.right()) - std::max(mark.label.left, frame.box.left),
+        std::min(mark.label.bottom(), frame.box.bottom()) - std::max(mark.label.top, frame.box.top)};
+    ASSERT_GT(shown.width, 0) << "the label of IC " << mark.ic << " is outside its frame";
+    const auto lines = documents::FramePolylines(map, frame);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_FALSE(documents::PolylineCrossesBox(lines[i], shown))
+          << map.lines[i].label << " crosses the label of IC " << mark.ic;
+    }
+  }
+
+  // The labels as printed: "IC n" lies inside the box the layout kept free for it. Words right of the
+  // plot are the legend's.
+  const std::vector<PdfWord> words = PdfWords("Map.pdf");
+  std::set<int> found;
+  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+    const PdfWord& ic = words[i];
+    const PdfWord& number = words[i + 1];
+    if (ic.text != "IC" || number.text.size() != 1 || ic.xMin - kMapMargin > layout.plot.box.right())
+      continue;
+    const int n = number.text[0] - '0';
+    ASSERT_TRUE(n >= 1 && n <= 6) << number.text;
+    found.insert(n);
+    const auto& box = layout.marks[static_cast<std::size_t>(n - 1)].label;
+    constexpr double kTolerance = 0.5;  // points: rounding of the PDF's coordinates
+    EXPECT_GE(ic.xMin - kMapMargin, box.left - kTolerance) << "IC " << n;
+    EXPECT_LE(number.xMax - kMapMargin, box.right() + kTolerance) << "IC " << n;
+    EXPECT_GE(std::min(ic.yMin, number.yMin) - kMapMargin, box.top - kTolerance) << "IC " << n;
+    EXPECT_LE(std::max(ic.yMax, number.yMax) - kMapMargin, box.bottom() + kTolerance) << "IC " << n;
+  }
+  EXPECT_EQ(found, (std::set<int>{1, 2, 3, 4, 5, 6})) << "not every IC is labelled on the map";
+}
+
+TEST(OperatingMap, NotesSayWhenTheRecirculationPumpsTrip) {
+  const std::string text =
+      std::regex_replace(DocumentText("Map.pdf"), std::regex(R"(\s+)"), std::string(" "));
+  EXPECT_EQ(text.find("never trip"), std::string::npos);
+  // Where the protection trips them (protection_test checks the trip itself).
+  EXPECT_NE(text.find("below 91 inches at pressure (RECIRC PUMP TRIP"), std::string::npos);
+}
+
 // ---- The manual's chapters against the examination's references ----
 
 const std::vector<std::string> kChapterTitles = {
@@ -309,6 +423,87 @@ TEST(Manual, ChapterListOfTheExaminationNotesAgrees) {
     titles.push_back((*it)[2].str());
   }
   EXPECT_EQ(titles, kChapterTitles);
+}
+
+// ---- What the manual says against what the plant does ----
+
+struct ManualStatement {
+  std::string name;
+  std::string wording;  // the manual says this
+  std::string wrong;    // and never this, which the plant contradicts
+};
+
+class ManualSays : public ::testing::TestWithParam<ManualStatement> {};
+
+TEST_P(ManualSays, WhatThePlantDoes) {
+  const std::string text =
+      std::regex_replace(DocumentText("OXA Simulator Manual.pdf"), std::regex(R"(\s+)"), std::string(" "));
+  EXPECT_NE(text.find(GetParam().wording), std::string::npos)
+      << "the manual does not say: " << GetParam().wording;
+  EXPECT_EQ(text.find(GetParam().wrong), std::string::npos) << "the manual says: " << GetParam().wrong;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Manual, ManualSays,
+    ::testing::Values(
+        // TurbineTripScramsOnTheValveSignalToHalfPowerAndOnHighPressureAbove below.
+        ManualStatement{
+            "TurbineTripScram",
+            "From about half power the pressure rises so fast that the REACTOR HIGH PRESSURE SCRAM "
+            "comes first",
+            "Above 30 percent power the turbine trip is followed by a scram (turbine control valve "
+            "fast closure)"},
+        // The synchronisation checks the angle one step after CLOSE (turbine_test).
+        ManualStatement{"BreakerClosure", "when CLOSE is pressed while GEN SYNCH reads 340, 350 or 360",
+                        "with GEN SYNCH at 350, 360 or 10 degrees. Any other"},
+        // ThirteenPercentPowerGives149MWe below.
+        ManualStatement{"LoadForTheTurbineObjective", "13.0 percent gives 149 MWe",
+                        "150 MWe needs about 13 percent power"}),
+    testing::CaseName());
+
+// Opening the generator breaker at power: whether the alarm list shows the turbine control valve fast
+// closure scram and the high pressure scram.
+std::pair<bool, bool> TurbineTripScrams(int ic, int flowSteps) {
+  TestSim t;
+  t.Start(ic);
+  t.RunTicks(1);
+  for (int step = 0; step < flowSteps; ++step) {
+    t.Click("frmPanel.cmdRecircSpeedInc");
+    t.RunTicks(1);
+  }
+  t.RunTicks(190);  // the power settles on the new flow
+  t.Click("frmPanel.cmdBreakerOpen");
+  t.RunTicks(5);
+  const auto shows = [&t](const std::string& line) {
+    for (const std::string& item : t.view("frmPanel.lstAlarmDisplay").items) {
+      if (item.rfind(line, 0) == 0) return true;
+    }
+    return false;
+  };
+  return {shows("TURBINE CONTROL VALVE FAST CLOSURE SCRAM"), shows("REACTOR HIGH PRESSURE SCRAM")};
+}
+
+TEST(Manual, TurbineTripScramsOnTheValveSignalToHalfPowerAndOnHighPressureAbove) {
+  // 40 percent power: the turbine control valve fast closure scram.
+  EXPECT_EQ(TurbineTripScrams(5, 0), std::pair(true, false));
+  // About 47 percent (40 PERCENT POWER with 50 percent flow): still the valve signal.
+  EXPECT_EQ(TurbineTripScrams(5, 10), std::pair(true, false));
+  // About 53 percent (60 percent flow): the high pressure scram first.
+  EXPECT_EQ(TurbineTripScrams(5, 20), std::pair(false, true));
+  // Full power: the high pressure scram, as the turbine trip demonstration shows.
+  EXPECT_EQ(TurbineTripScrams(6, 0), std::pair(false, true));
+}
+
+TEST(Manual, ThirteenPercentPowerGives149MWe) {
+  TestSim t;
+  t.Start(4);
+  t.RunTicks(1);
+  t.s().LoadSet = 20;
+  // On line at 13.0 percent power, with the regulated pressure that power gives.
+  t.s().ReactorPower = 13.0;
+  t.s().RPVPressure = 920 + 0.85 * 13.0;
+  UpdateSteamDemand(t.sim);
+  EXPECT_EQ(static_cast<int>(t.s().GeneratorLoad), 149);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "core/help_topics.h"
 #include "fixtures/case_names.h"
 #include "fixtures/sim_fixture.h"
+#include "training/students.h"
 #include "training/tutorial.h"
 
 namespace oxa {
@@ -130,6 +131,24 @@ TEST(HelpTopics, CertificationTopicsAreTheStudentWindowsPages) {
                                         "Label Overall Exam Score.htm",
                                         "Certification.htm"};
   EXPECT_EQ(std::set<std::string>(topics.begin(), topics.end()), wanted);
+}
+
+// The certification page tells the student the password rules that the sign-in applies: the shortest
+// and the longest password it accepts.
+TEST(HelpTopics, CertificationPageStatesThePasswordLengthsTheSignInAccepts) {
+  const std::size_t shortest = kMinPasswordCharacters;
+  const std::size_t longest = kMaxPasswordCharacters;
+  std::string reason;
+  EXPECT_FALSE(AcceptablePassword(std::string(shortest - 1, 'p'), reason));
+  EXPECT_TRUE(AcceptablePassword(std::string(shortest, 'p'), reason)) << reason;
+  EXPECT_TRUE(AcceptablePassword(std::string(longest, 'p'), reason)) << reason;
+  EXPECT_FALSE(AcceptablePassword(std::string(longest + 1, 'p'), reason));
+
+  const std::string page = std::regex_replace(ReadFile(kHelpDir / "html" / "Certification.htm"),
+                                              std::regex(R"(\s+)"), std::string(" "));
+  const std::string rule =
+      "a password of " + std::to_string(shortest) + " to " + std::to_string(longest) + " characters twice";
+  EXPECT_NE(page.find(rule), std::string::npos) << "Certification.htm does not say \"" << rule << "\"";
 }
 
 // ---- The help project and the pages agree ----

@@ -7,16 +7,28 @@
 // and synchronisation, where no tick runs (the turbine model moves 316 to 317 and 318 to 319 there). Each
 // case prints the tick and the simulated time at which each page came up ("lesson-timing" lines);
 // tools/lesson_timings.py turns them into docs/lesson_timings.md.
+//
+// A second table holds what the pages and help topics tell the trainee to expect at a page of a lesson
+// (a reading, a number on the panel, what is left alone): the text must say it, and the plant, played
+// through the lesson's script, must show it there.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <fstream>
+#include <functional>
 #include <initializer_list>
+#include <iterator>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "cli/headless.h"
+#include "core/core_map.h"
+#include "core/format.h"
+#include "core/rich_text.h"
 #include "fixtures/case_names.h"
 #include "fixtures/file_fixtures.h"
 
@@ -69,7 +81,10 @@ struct LessonRecord {
 // tick limit cannot end it; the observer ends it at this much simulated time instead.
 constexpr double kLessonSecondsLimit = 4 * 3600.0;
 
-LessonRecord Play(const std::string& name, const std::filesystem::path& data) {
+// Plays the lesson script `name` with its data folder `data`; `watch`, when given, sees the plant after
+// every tick and script action while the lesson runs.
+LessonRecord Play(const std::string& name, const std::filesystem::path& data,
+                  const std::function<void(const Sim&)>& watch = {}) {
   LessonRecord record;
   RunOptions options;
   options.start = true;
@@ -81,10 +96,11 @@ LessonRecord Play(const std::string& name, const std::filesystem::path& data) {
       ParseScriptFile(std::string(OXA_SOURCE_DIR) + "/tests/lessons/" + name + ".txt", options.script);
   EXPECT_TRUE(parsed.ok) << parsed.message;
   double startSeconds = -1;
-  options.observer = [&record, &startSeconds](const Sim& sim) {
+  options.observer = [&record, &startSeconds, &watch](const Sim& sim) {
     const PlantState& s = sim.state;
     // Only while the lesson runs: the menus before it and the exit after it show no page.
     if (s.TutorialStep == 0) return;
+    if (watch) watch(sim);
     if (startSeconds < 0) startSeconds = sim.scheduler.Now();
     const double seconds = sim.scheduler.Now() - startSeconds;
     if (seconds > kLessonSecondsLimit) throw std::runtime_error("the lesson runs on without an end");
@@ -148,7 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
     Lessons, LessonScript,
     ::testing::Values(LessonCase{"introduction", Steps(901, 906), {}, false},
                       LessonCase{"criticality", Steps(101, 139), {133, 135, 137}, false},
-                      LessonCase{"heatup", Steps(201, 215), {209, 210, 211}, false},
+                      // 210 passes in the tick that brings it up (the period is past 100 seconds before
+                      // the water reaches 181 deg F); 209 and 211 tell what it would.
+                      LessonCase{"heatup", Steps(201, 215), {210}, false},
                       // NEXT on 320 goes on to 322: 321 is reached only by BACK.
                       LessonCase{"turbine_startup", Join({Steps(301, 320), Steps(322, 326)}), {}, false},
                       LessonCase{"core_flow", Steps(401, 414), {}, false},
@@ -164,6 +182,144 @@ INSTANTIATE_TEST_SUITE_P(
                       LessonCase{"demo_small_steamline_break", {619, 620}, {}, true},
                       LessonCase{"demo_stuck_open_relief_valve", {621, 622}, {}, true},
                       LessonCase{"demo_design_basis_loca", {623, 624}, {}, true}),
+    CaseName());
+
+// ---- What the texts say against what the plant does ----
+
+// The visible text of a page (RTF) or help topic (HTML) of the source tree: tags removed and every run
+// of blanks and line ends one blank, so that a wording can be looked up whatever the line breaks.
+std::string VisibleText(const std::string& relativePath) {
+  std::ifstream in(std::string(OXA_SOURCE_DIR) + "/" + relativePath, std::ios::binary);
+  EXPECT_TRUE(in.good()) << relativePath << " cannot be read";
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (relativePath.ends_with(".rtf")) {
+    std::string html;
+    const Status converted = RtfToHtml(text, html);
+    EXPECT_TRUE(converted.ok) << relativePath << ": " << converted.message;
+    text = html;
+  }
+  std::string visible;
+  bool inTag = false;
+  for (const char c : text) {
+    if (c == '<') {
+      inTag = true;
+    } else if (c == '>') {
+      inTag = false;
+      visible += ' ';
+    } else if (!inTag) {
+      visible += c;
+    }
+  }
+  std::string joined;
+  for (const char c : visible) {
+    if (std::isspace(static_cast<unsigned char>(c)) == 0) {
+      joined += c;
+    } else if (!joined.empty() && joined.back() != ' ') {
+      joined += ' ';
+    }
+  }
+  return joined;
+}
+
+// When on a page a statement is checked: as the page comes up, or as the plant stands just before the
+// page gives way to the next one.
+enum class When { Arrival, Departure };
+
+struct TextClaim {
+  const char* name;
+  const char* script;  // tests/lessons/<script>.txt
+  int page;            // the step at which the statement applies
+  When when;
+  const char* file;     // the page or help topic that makes it, from the source tree
+  const char* wording;  // the statement, as its visible text has it
+  bool (*holds)(const Sim&);
+};
+
+std::string Caption(const Sim& sim, const char* control) {
+  return sim.view.Get(ControlHandle(control)).caption;
+}
+
+std::string SelectedRodName(const PlantState& s) {
+  const int rod = s.SelectedRod;
+  return TwoDigits(RodColumn(rod)) + "-" + TwoDigits(RodRow(rod));
+}
+
+class TextAgainstPlant : public ::testing::TestWithParam<TextClaim> {};
+
+TEST_P(TextAgainstPlant, TheTextSaysItAndThePlantShowsItThere) {
+  const TextClaim& claim = GetParam();
+  EXPECT_NE(VisibleText(claim.file).find(claim.wording), std::string::npos)
+      << claim.file << " does not say \"" << claim.wording << "\"";
+
+  // The result of `holds` as the page came up, and at the last moment it stood.
+  std::optional<bool> atArrival;
+  std::optional<bool> atDeparture;
+  ScratchDir scratch;
+  Play(claim.script, CopyDataFolder(scratch), [&](const Sim& sim) {
+    if (sim.state.TutorialStep != claim.page) return;
+    const bool holds = claim.holds(sim);
+    if (!atArrival) atArrival = holds;
+    atDeparture = holds;
+  });
+  ASSERT_TRUE(atArrival.has_value()) << "page " << claim.page << " never came up";
+  EXPECT_TRUE(claim.when == When::Arrival ? *atArrival : *atDeparture)
+      << "the plant does not show \"" << claim.wording << "\" at page " << claim.page
+      << (claim.when == When::Arrival ? " as it comes up" : " as it gives way");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lessons, TextAgainstPlant,
+    ::testing::Values(
+        // The heat-up: the period lengthens from about 100 seconds while the water warms its first
+        // degree, so page 210 passes in the tick that brings it up and pages 209 and 211 tell it.
+        TextClaim{"HeatupPeriodStartsNearOneHundredSeconds", "heatup", 209, When::Arrival, "Data/209.rtf",
+                  "longer than the 100 seconds you started with",
+                  [](const Sim& sim) {
+                    return sim.state.ReactorPeriod > 90 && sim.state.ReactorPeriod <= 100 &&
+                           sim.state.RPVTemperature <= 180.5;
+                  }},
+        TextClaim{
+            "HeatupPeriodPassesTwoHundredSecondsBefore181F", "heatup", 209, When::Departure, "Data/209.rtf",
+            "past 200 seconds within half a minute",
+            [](const Sim& sim) { return sim.state.ReactorPeriod > 200 && sim.state.RPVTemperature <= 181; }},
+        TextClaim{"HeatupPeriodAlreadyPastTwoHundredSecondsAt181F", "heatup", 211, When::Arrival,
+                  "Data/211.rtf", "the PERIOD is already past 200 seconds",
+                  [](const Sim& sim) {
+                    return sim.state.ReactorPeriod > 200 && sim.state.RPVTemperature > 181 &&
+                           sim.state.RPVTemperature < 182;
+                  }},
+        TextClaim{"HeatupPowerPeaksNearOnePointTwoPercent", "heatup", 211, When::Departure, "Data/211.rtf",
+                  "power peaks near 1.2 percent",
+                  [](const Sim& sim) {
+                    return sim.state.ReactorPower > 1.15 && sim.state.ReactorPower < 1.25 &&
+                           sim.state.ReactorPeriod > 1000;
+                  }},
+        // One feed pump at its limit, as the feed pump trip demonstration shows it.
+        TextClaim{"OneFeedPumpAtItsLimitReadsEightPointOne", "demo_feed_pump_trip", 612, When::Departure,
+                  "Data/503.rtf", "FEED FLOW reads 8.1 Mlb/hr",
+                  [](const Sim& sim) {
+                    return sim.state.FeedPumpsRunning == 1 && Caption(sim, "frmPanel.lblFeedFlow") == "8.1";
+                  }},
+        TextClaim{"FeedPumpTripLeavesEightPointOne", "demo_feed_pump_trip", 612, When::Departure,
+                  "Data/612.rtf", "FEED FLOW fell to 8.1 Mlb/hr",
+                  [](const Sim& sim) {
+                    return sim.state.FeedPumpsRunning == 1 && Caption(sim, "frmPanel.lblFeedFlow") == "8.1";
+                  }},
+        // The IRM demonstration: rods out, the range switch never touched.
+        TextClaim{
+            "TransientsHelpIrmDemonstrationWithdrawsRods", "demo_irm_upscale", 609, When::Departure,
+            "help/html/Transients.htm", "ROD OUT, three notches on 18-51 (the IRM range switch left alone)",
+            [](const Sim& sim) {
+              const PlantState& s = sim.state;
+              return s.IRMRange == 8 && SelectedRodName(s) == "18-51" && s.RodPosition[s.SelectedRod] == 16;
+            }},
+        TextClaim{"IrmHelpIrmDemonstrationWithdrawsRods", "demo_irm_upscale", 609, When::Departure,
+                  "help/html/IRM.htm", "three notches of rod withdrawal and the range switch left alone",
+                  [](const Sim& sim) {
+                    const PlantState& s = sim.state;
+                    return s.IRMRange == 8 && SelectedRodName(s) == "18-51" &&
+                           s.RodPosition[s.SelectedRod] == 16;
+                  }}),
     CaseName());
 
 }  // namespace

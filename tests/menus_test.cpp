@@ -72,6 +72,24 @@ TEST_F(Menus, KeptWelcomeComesBackAndAnUnknownValueCountsAsKeep) {
   EXPECT_TRUE(Shown("frmWelcomeOXA"));
 }
 
+TEST_F(Menus, AboutBoxShowsTheMakersAddressItsContactLinesReferTo) {
+  const std::string defaultContactLines = t.sim.contactLines;
+  t.sim.webAddress = "https://training.example.net/oxa";
+  ShowTitleScreen(t.sim);
+  t.Click("frmSplashReg.cmdAbout");
+  ASSERT_TRUE(Shown("frmAbout"));
+  const Control& address = t.view("frmAbout.lblWebAddress");
+  const Control& contact = t.view("frmAbout.lblDescription");
+  EXPECT_TRUE(address.visible);
+  EXPECT_EQ(address.caption, "https://training.example.net/oxa");
+  // The contact lines (the default setting) point at the address: it must be shown above them.
+  EXPECT_EQ(contact.caption, defaultContactLines);
+  EXPECT_NE(contact.caption.find("web site"), std::string::npos);
+  EXPECT_NE(contact.caption.find("above"), std::string::npos);
+  EXPECT_LE(address.top + address.height, contact.top) << "the address is not above the contact lines";
+  EXPECT_GT(address.width, 0);
+}
+
 struct ScreenCase {
   const char* name;
   int width, height;

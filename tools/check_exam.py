@@ -9,6 +9,11 @@ is the fixed moderator temperature question and question 21 the rod worth questi
 banks are built from the pool by position. The nine pages in Data/ (objective texts and examination
 results) must follow content/templates/page.rtf and use only its plain RTF.
 
+The questions and the pages must not state what the plant does otherwise (PLANT_FACTS: a wording the
+plant contradicts, with what it does); the objective texts, which the panel's objective pop-up shows
+without a CONTINUE button, must not ask for CONTINUE; and the failed simulator examination page must
+name every way the examination is failed (RESULT_CASES).
+
 Prints every problem found and exits with 1 if there was any, else prints a summary and exits with 0.
 Standard library only.
 """
@@ -54,6 +59,29 @@ COLOUR_WORDS = {"red", "green", "blue"}
 # Windows-1252 leaves these bytes undefined.
 UNDEFINED_1252 = {0x81, 0x8D, 0x8F, 0x90, 0x9D}
 TITLE_START = "{\\b\\fs22\\cf2 "
+
+# Wordings that the plant contradicts, each with what it does instead. Checked in every question field
+# and in the visible text of every page.
+PLANT_FACTS = [
+    (re.compile(r"\b[Aa]bove 30 percent"),
+     "the turbine trip scrams the reactor at 30 percent power or more, not only above 30"),
+    (re.compile(r"(?<!of a )\bseconds? to about a minute"),
+     "delayed neutrons appear from fractions of a second to about a minute after fission"),
+    (re.compile(r"GEN SYNCH\W+(?:\w+\W+){0,2}(?:at|reads|reading) 350, 360 or 10"),
+     "CLOSE is pressed while GEN SYNCH reads 340, 350 or 360; the breaker checks the angle one step later"),
+]
+
+# The ways the simulator examination ends failed (the score screen's fail paths), each with a wording
+# that the failed result page must use for it.
+RESULT_CASES = {
+    "FailSim.rtf": [
+        ("missed on both tries", "an objective not met on its second try"),
+        ("loses all its points", "a run that loses all its points"),
+        ("can no longer reach 400", "a total that can no longer reach 400"),
+        ("all five objectives are met with fewer than 400 points",
+         "all five objectives finished with a total below 400"),
+    ],
+}
 
 # The objective pop-up on the panel is a small fixed window: its text box holds about 14 lines of
 # Arial 10. An objective text longer than this no longer fits beside the plant.
@@ -174,6 +202,14 @@ def check_question(number, q, path, report):
             report.add(where, f"explanation has {count} sentences before the reference, expected 1 to 3")
 
 
+def check_facts(where, text, report):
+    """Reports every wording of PLANT_FACTS found in `text`."""
+    for pattern, fact in PLANT_FACTS:
+        found = pattern.search(text)
+        if found:
+            report.add(where, f"says '{found.group(0)}', but {fact}")
+
+
 def check_questions(root, report):
     path = root / "content" / "exam" / "questions.txt"
     text = read_text(path, report)
@@ -193,6 +229,10 @@ def check_questions(root, report):
     if len(questions) >= QUESTION_COUNT and questions[QUESTION_COUNT - 1]["Q"] != LAST_QUESTION_TEXT:
         report.add(f"{path}:{questions[QUESTION_COUNT - 1]['line']}",
                    f"question {QUESTION_COUNT} must read exactly: {LAST_QUESTION_TEXT}")
+
+    for number, q in enumerate(questions, 1):
+        for field in FIELDS:
+            check_facts(f"{path}:{q['line']} (question {number} {field})", q.get(field, ""), report)
 
     seen = {}
     for number, q in enumerate(questions, 1):
@@ -311,9 +351,17 @@ def check_page(path, header, report):
     if depth > 0:
         report.add(path, f"leaves {depth} group(s) open")
 
+    paragraphs = visible_paragraphs("\n".join(lines[4:]))
+    visible = " ".join(paragraphs)
+    check_facts(path, visible, report)
+    for wording, case in RESULT_CASES.get(path.name, []):
+        if wording not in visible:
+            report.add(path, f"does not name {case} (expected the words '{wording}')")
+
     if path.name in OBJECTIVE_PAGES:
-        body = "\n".join(lines[4:])
-        paragraphs = visible_paragraphs(body)
+        # The same text is shown on the panel's objective pop-up, which has no CONTINUE.
+        if re.search(r"\bCONTINUE\b", visible):
+            report.add(path, "names CONTINUE, which the objective pop-up on the panel does not have")
         chars = sum(len(p) for p in paragraphs)
         if chars > MAX_OBJECTIVE_CHARS or len(paragraphs) > MAX_OBJECTIVE_PARAGRAPHS:
             report.add(path, f"{chars} characters in {len(paragraphs)} paragraphs; the objective pop-up "

@@ -18,10 +18,13 @@ Checks, each reported with the page it concerns:
   - oxa.qhp: namespace, virtual folder, a contents tree that holds every page
     exactly once under its own title, at least three index keywords per page,
     keywords that resolve, and a file list of exactly the pages and oxa.css;
-  - oxa.qhcp generates and registers "OXA HTML.qch" from oxa.qhp.
+  - oxa.qhcp generates and registers "OXA HTML.qch" from oxa.qhp;
+  - PAGE_FACTS: a page does not say what the plant contradicts, and says what
+    its subject needs (a wording each, with what the plant does).
 Exit status 0 when everything holds, 1 otherwise.
 """
 
+import html
 import html.parser
 import pathlib
 import re
@@ -41,6 +44,22 @@ EXTRA_SECTIONS = {"Set points", "Alarm messages", "Step by step", "The five obje
                   "The initial conditions", "Contents", "Scram signals", "The systems"}
 FORBIDDEN = [
     (re.compile(r"TODO|XXX|\{\{"), "unfinished text"),
+]
+# Per page: ("forbid", wording the plant contradicts) or ("require", wording the page must have), each
+# with what the plant does. Checked in the page's text with tags removed and blanks joined.
+PAGE_FACTS = [
+    ("Transients.htm", "forbid", re.compile(r"two steps down|IRM range DOWN"),
+     "the IRM demonstration withdraws 18-51 three notches and leaves the range switch alone"),
+    ("IRM.htm", "forbid", re.compile(r"[Tt]wo steps down at the wrong time"),
+     "the IRM demonstration withdraws 18-51 three notches and leaves the range switch alone"),
+    ("Certification.htm", "require", re.compile(r"a password of 8 to 64 characters twice"),
+     "registration asks for a password of 8 to 64 characters, typed twice"),
+    ("Certification.htm", "require", re.compile(r"THE PASSWORD IS NOT CORRECT\."),
+     "a wrong password is refused"),
+    ("Certification.htm", "require", re.compile(r"YOUR RECORD HAS NO PASSWORD YET\."),
+     "a record made before passwords asks its student to choose one"),
+    ("Certification.htm", "require", re.compile(r"oxa-sim --reset-password RECORD"),
+     "the instructor gives a forgotten password a new one"),
 ]
 HEAD = re.compile(
     r'\A<!DOCTYPE html>\n<html lang="en">\n<head>\n<meta charset="utf-8">\n'
@@ -149,6 +168,15 @@ def check_page(name, text, topics):
     for pattern, why in FORBIDDEN:
         if pattern.search(plain):
             problems.append(f"{name}: {why} ('{pattern.search(plain).group(0)}')")
+    joined = html.unescape(" ".join(plain.split()))
+    for page, kind, pattern, fact in PAGE_FACTS:
+        if page != name:
+            continue
+        found = pattern.search(joined)
+        if kind == "forbid" and found:
+            problems.append(f"{name}: says '{found.group(0)}', but {fact}")
+        elif kind == "require" and not found:
+            problems.append(f"{name}: does not say that {fact} (expected '{pattern.pattern}')")
     return title, targets, problems
 
 

@@ -163,21 +163,42 @@ bool WriteRodSequence(const QString& path) {
 
 // ---- The power-to-flow operating map ----
 
+// The lines of the map, each in its style.
+QPen LinePen(const oxa::documents::MapLine& line, double dot) {
+  switch (line.kind) {
+    case LineKind::Limit:
+      return QPen(line.label.find("rod block") != std::string::npos ? QColor(0xe0, 0x80, 0x00)
+                                                                    : QColor(0xc0, 0x00, 0x00),
+                  1.6 * dot);
+    case LineKind::Startup:
+      return QPen(QColor(0x80, 0x00, 0x80), 1.0 * dot, Qt::DashLine);
+    case LineKind::MinimumFlow:
+      return QPen(QColor(0x00, 0x40, 0xc0), 1.6 * dot);
+    case LineKind::RodLine:
+      return QPen(QColor(0x30, 0x30, 0x30), 1.0 * dot, Qt::DashDotLine);
+  }
+  return QPen(Qt::black, 1.2 * dot);
+}
+
 bool WriteMap(const QString& path) {
   auto writer = NewWriter(path, QStringLiteral("Power to Flow Operating Map"), QPageLayout::Landscape);
   QPainter painter(writer.get());
   const double dot = writer->resolution() / 72.0;
   const QRect page = writer->pageLayout().paintRectPixels(writer->resolution());
   const oxa::documents::OperatingMap map = oxa::documents::PowerToFlowMap();
-
-  // The plot: flow 0..110 percent across, power 0..130 percent up, the legend at the right.
-  const QRectF plot(40 * dot, 40 * dot, page.width() * 0.68, page.height() - 80 * dot);
-  constexpr double kMaxFlow = 110;
-  constexpr double kMaxPower = 130;
-  auto at = [&](const MapPoint& p) {
-    return QPointF(plot.left() + p.flow / kMaxFlow * plot.width(),
-                   plot.bottom() - p.power / kMaxPower * plot.height());
+  // The layout is in points; the painter draws in device pixels.
+  const oxa::documents::MapLayout layout =
+      oxa::documents::LayOutMap(map, page.width() / dot, page.height() / dot);
+  const auto px = [dot](const oxa::documents::PagePoint& p) { return QPointF(p.x * dot, p.y * dot); };
+  const auto pxBox = [dot](const oxa::documents::PageBox& b) {
+    return QRectF(b.left * dot, b.top * dot, b.width * dot, b.height * dot);
   };
+  const oxa::documents::MapFrame& frame = layout.plot;
+  const QRectF plot = pxBox(frame.box);
+  auto at = [&](const MapPoint& p) { return px(frame.At(p)); };
+  const QColor regionColour(0xd8, 0xf0, 0xd8);
+  const QColor markColour(0xff, 0xff, 0x80);
+  const QFont markFont(kFontFamily, 7, QFont::Bold);
 
   painter.setFont(QFont(kFontFamily, 14, QFont::Bold));
   painter.drawText(QRectF(0, 0, page.width(), 28 * dot), Qt::AlignLeft | Qt::AlignVCenter,
@@ -187,7 +208,7 @@ bool WriteMap(const QString& path) {
   QPolygonF region;
   for (const MapPoint& p : map.operatingRegion) region << at(p);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(0xd8, 0xf0, 0xd8));
+  painter.setBrush(regionColour);
   painter.drawPolygon(region);
   painter.setBrush(Qt::NoBrush);
 
@@ -196,7 +217,7 @@ bool WriteMap(const QString& path) {
   for (int flow = 0; flow <= 110; flow += 10) {
     const QPointF bottom = at({double(flow), 0});
     painter.setPen(QPen(QColor(0xc0, 0xc0, 0xc0), 0.4 * dot));
-    painter.drawLine(bottom, at({double(flow), kMaxPower}));
+    painter.drawLine(bottom, at({double(flow), frame.maxPower}));
     painter.setPen(Qt::black);
     painter.drawText(QRectF(bottom.x() - 15 * dot, bottom.y() + 2 * dot, 30 * dot, 12 * dot), Qt::AlignCenter,
                      QString::number(flow));
@@ -204,7 +225,7 @@ bool WriteMap(const QString& path) {
   for (int power = 0; power <= 130; power += 10) {
     const QPointF left = at({0, double(power)});
     painter.setPen(QPen(QColor(0xc0, 0xc0, 0xc0), 0.4 * dot));
-    painter.drawLine(left, at({kMaxFlow, double(power)}));
+    painter.drawLine(left, at({frame.maxFlow, double(power)}));
     painter.setPen(Qt::black);
     painter.drawText(QRectF(left.x() - 32 * dot, left.y() - 6 * dot, 28 * dot, 12 * dot),
                      Qt::AlignRight | Qt::AlignVCenter, QString::number(power));
@@ -231,28 +252,13 @@ bool WriteMap(const QString& path) {
                      QPointF(legend.left() + 24 * dot, legendY + 6 * dot));
     painter.setPen(Qt::black);
     painter.setFont(QFont(kFontFamily, 8));
-    const QRectF box(legend.left() + 30 * dot, legendY, legend.width() - 30 * dot, 60 * dot);
+    const QRectF box(legend.left() + 30 * dot, legendY, legend.width() - 30 * dot, legend.bottom() - legendY);
     QRectF used;
     painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text, &used);
     legendY += std::max(used.height(), 12 * dot) + 6 * dot;
   };
   for (const auto& line : map.lines) {
-    QPen pen(Qt::black, 1.2 * dot);
-    switch (line.kind) {
-      case LineKind::Limit:
-        pen = QPen(QColor(0xc0, 0x00, 0x00), 1.6 * dot);
-        if (line.label.find("rod block") != std::string::npos) pen.setColor(QColor(0xe0, 0x80, 0x00));
-        break;
-      case LineKind::Startup:
-        pen = QPen(QColor(0x80, 0x00, 0x80), 1.0 * dot, Qt::DashLine);
-        break;
-      case LineKind::MinimumFlow:
-        pen = QPen(QColor(0x00, 0x40, 0xc0), 1.6 * dot);
-        break;
-      case LineKind::RodLine:
-        pen = QPen(QColor(0x30, 0x30, 0x30), 1.0 * dot, Qt::DashDotLine);
-        break;
-    }
+    const QPen pen = LinePen(line, dot);
     QPolygonF polyline;
     for (const MapPoint& p : line.points) polyline << at(p);
     painter.setPen(pen);
@@ -260,38 +266,70 @@ bool WriteMap(const QString& path) {
     legendEntry(pen, QString::fromStdString(line.label));
   }
   painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(0xd8, 0xf0, 0xd8));
+  painter.setBrush(regionColour);
   painter.drawRect(QRectF(legend.left(), legendY, 24 * dot, 12 * dot));
   painter.setBrush(Qt::NoBrush);
   legendEntry(Qt::NoPen,
-              QStringLiteral("Operating region: flow control from 40 to 102 percent flow, at or below "
-                             "rated power and the rod block"));
+              QStringLiteral("Operating region: flow control both ways, from 40 to 102 percent flow and "
+                             "from 20 percent power, at or below rated power and the rod block"));
 
-  // The six initial conditions.
+  // The low-power detail: its corner marked on the plot, and the enlargement over the plot's empty
+  // upper left, with the lines that pass through it.
+  const oxa::documents::MapFrame& detail = layout.detail;
+  const QRectF detailBox = pxBox(detail.box);
+  painter.setPen(QPen(Qt::black, 0.6 * dot));
+  painter.drawRect(QRectF(at(layout.detailFrom), at(layout.detailTo)).normalized());
+  const QRectF detailOuter = detailBox.adjusted(-26 * dot, -16 * dot, 8 * dot, 14 * dot);
+  painter.setBrush(Qt::white);
+  painter.drawRect(detailOuter);
+  painter.setBrush(Qt::NoBrush);
   painter.setFont(QFont(kFontFamily, 7, QFont::Bold));
-  for (const auto& ic : map.initialConditions) {
-    const QPointF p = at(ic.point);
+  painter.drawText(QRectF(detailOuter.left(), detailOuter.top() + 2 * dot, detailOuter.width(), 10 * dot),
+                   Qt::AlignCenter, QStringLiteral("DETAIL: LOW POWER"));
+  painter.setFont(QFont(kFontFamily, 6));
+  for (const double flow : {20.0, 25.0, 30.0}) {
+    const QPointF bottom = px(detail.At({flow, detail.minPower}));
+    painter.drawText(QRectF(bottom.x() - 10 * dot, bottom.y() + 1 * dot, 20 * dot, 8 * dot), Qt::AlignCenter,
+                     QString::number(flow));
+  }
+  for (const double power : {0.0, 0.5, 1.0}) {
+    const QPointF left = px(detail.At({detail.minFlow, power}));
+    painter.drawText(QRectF(left.x() - 22 * dot, left.y() - 4 * dot, 20 * dot, 8 * dot),
+                     Qt::AlignRight | Qt::AlignVCenter, QString::number(power, 'f', 1));
+  }
+  painter.setPen(QPen(Qt::black, 0.6 * dot));
+  painter.drawRect(detailBox);
+  painter.save();
+  painter.setClipRect(detailBox);
+  for (const auto& line : map.lines) {
+    QPolygonF polyline;
+    for (const MapPoint& p : line.points) polyline << px(detail.At(p));
+    painter.setPen(LinePen(line, dot));
+    painter.drawPolyline(polyline);
+  }
+  painter.restore();
+
+  // The six initial conditions: a circle at their power and flow, in the plot or the detail, and
+  // "IC n" where the layout found room; their names in the legend.
+  for (const auto& mark : layout.marks) {
     painter.setPen(QPen(Qt::black, 0.8 * dot));
-    painter.setBrush(QColor(0xff, 0xff, 0x80));
-    painter.drawEllipse(p, 3.5 * dot, 3.5 * dot);
+    painter.setBrush(markColour);
+    painter.drawEllipse(px(mark.centre), mark.radius * dot, mark.radius * dot);
     painter.setBrush(Qt::NoBrush);
-    // Labels to the right, stacked where the first three ICs sit together; the last one's to the left,
-    // away from the legend.
-    const QString label = QStringLiteral("IC %1 %2").arg(ic.ic).arg(QString::fromStdString(ic.name));
-    const QRectF labelBox(p.x() - 160 * dot, p.y() - 14 * dot, 154 * dot, 12 * dot);
-    if (ic.point.flow > 90) {
-      painter.drawText(labelBox, Qt::AlignRight | Qt::AlignVCenter, label);
-    } else {
-      painter.drawText(QPointF(p.x() + 6 * dot, p.y() - 4 * dot - (ic.ic <= 3 ? (ic.ic - 1) * 10 * dot : 0)),
-                       label);
-    }
+    painter.setFont(markFont);
+    painter.drawText(pxBox(mark.label),
+                     (mark.labelAtRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                     QStringLiteral("IC %1").arg(mark.ic));
   }
   legendY += 4 * dot;
   painter.setPen(QPen(Qt::black, 0.8 * dot));
-  painter.setBrush(QColor(0xff, 0xff, 0x80));
+  painter.setBrush(markColour);
   painter.drawEllipse(QPointF(legend.left() + 12 * dot, legendY + 6 * dot), 3.5 * dot, 3.5 * dot);
   painter.setBrush(Qt::NoBrush);
-  legendEntry(Qt::NoPen, QStringLiteral("Initial conditions, at their power and flow"));
+  QString names = QStringLiteral("Initial conditions, at their power and flow:");
+  for (const auto& ic : map.initialConditions)
+    names += QStringLiteral("\nIC %1 %2").arg(ic.ic).arg(QString::fromStdString(ic.name));
+  legendEntry(Qt::NoPen, names);
 
   // What the map does not show.
   painter.setFont(QFont(kFontFamily, 7));
@@ -300,13 +338,13 @@ bool WriteMap(const QString& path) {
       QRectF(legend.left(), legendY + 6 * dot, legend.width(), legend.bottom() - legendY),
       Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
       QStringLiteral(
-          "Below 20 percent power the plant holds core flow at or above the minimum core-flow line. "
-          "The recirculation pumps never trip in this model, so there is no natural-circulation "
-          "line: the low-flow end of the map is the minimum core-flow line, 26 percent flow at zero "
-          "power. The first three ICs start at 25 percent flow and are lifted onto the line at the "
-          "first tick. Recirculation RAISE works only at 20 percent power or more. Rod lines are the "
-          "plant's own response to one-percent flow steps with the rods of each IC left alone. "
-          "Core instability regions are not modelled."));
+          "Below 20 percent power the plant holds core flow at or above the minimum core-flow line, "
+          "26 percent flow at zero power, and recirculation RAISE is refused. The first three ICs start "
+          "at 25 percent flow and are lifted onto the line at the first tick. The recirculation pumps "
+          "trip when level falls below 91 inches at pressure (RECIRC PUMP TRIP, with HPCI and RCIC); "
+          "this model has no natural-circulation line, and the map does not apply after that trip. Rod "
+          "lines are the plant's own response to one-percent flow steps with the rods of each IC left "
+          "alone. Core instability regions are not modelled."));
   return painter.end();
 }
 
