@@ -22,6 +22,7 @@
 #include "core/window_layout.h"
 #include "training/tutorial.h"
 #include "ui/controller.h"
+#include "ui/help_viewer.h"
 #include "ui/mirror_window.h"
 
 using oxa::ControlHandle;
@@ -195,6 +196,34 @@ class WindowsGuiTest : public QObject {
       QVERIFY2(!GlobalRect(ControlWidget(c, button)).intersects(Outer(popUp)), rod.c_str());
     }
     QCOMPARE(named, 2);
+  }
+
+  // MORE INFO on a demonstration's page opens its help beside the pop-up, never over it.
+  void moreInfoHelpNeverCoversThePopUp_data() { everyWindowLiesInsideTheScreen_data(); }
+  void moreInfoHelpNeverCoversThePopUp() {
+    QFETCH(QSize, screen);
+    Controller c(Options(screen));
+    c.StartRun(6, [](oxa::PlantState& s) {
+      s.LessonNumber = 7;
+      s.TutorialActive = 1;
+      s.TutorialStep = 603;
+    });
+    c.RunVirtual(1);
+    MirrorWindow* popUp = c.window("frmPopTutorial");
+    QVERIFY(popUp != nullptr && popUp->isVisible());
+    c.Input(ControlHandle("frmPopTutorial.cmdMoreInfo"),
+            {oxa::ui::InputEvent::Kind::Click, oxa::MouseButton::Left, {}});
+    QWidget* help = c.helpViewer();
+    QVERIFY(help != nullptr && help->isVisible());
+    const QRect helpOuter = help->frameGeometry().marginsAdded(QMargins(0, 40, 0, 0));
+    QVERIFY2(!helpOuter.intersects(Outer(popUp)),
+             qPrintable(QStringLiteral("help %1,%2 %3x%4 over the pop-up at %5,%6")
+                            .arg(help->x())
+                            .arg(help->y())
+                            .arg(help->width())
+                            .arg(help->height())
+                            .arg(popUp->x())
+                            .arg(popUp->y())));
   }
 
   // A modal window's own window manager hints: application modal, owned by the window it answers.
