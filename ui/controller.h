@@ -42,6 +42,7 @@ struct ScriptAction;
 namespace oxa::ui {
 
 class Annunciator;
+class DesktopProbe;
 class HelpViewer;
 class MirrorWindow;
 class PdfViewer;
@@ -161,6 +162,7 @@ class Controller final : public QObject, public Host {
   QAction* muteAction_ = nullptr;
   QActionGroup* speedGroup_ = nullptr;
   QLabel* timeStatus_ = nullptr;
+  std::unique_ptr<DesktopProbe> probe_;  // the desktop test's view of the windows; usually none
 };
 
 }  // namespace oxa::ui
