@@ -99,22 +99,28 @@ class Probe:
 
 
 class Step:
-    def __init__(self, number, name, action, checks, line):
+    def __init__(self, number, name, action, checks, line, leg_start):
         self.number, self.name, self.action, self.checks, self.line = number, name, action, checks, line
+        self.leg_start = leg_start  # the first step of a leg: steps after a blank line
 
 
 def read_route(path):
     steps = []
+    leg_start = True
     with open(path, encoding="utf-8") as f:
         for line_number, raw in enumerate(f, 1):
             line = raw.strip()
-            if not line or line.startswith("#"):
+            if not line:
+                leg_start = True
+                continue
+            if line.startswith("#"):
                 continue
             parts = [p.strip() for p in line.split("|")]
             if len(parts) != 3:
                 raise SystemExit(f"{path}:{line_number}: a step is 'name | action | checks'")
             checks = [c.split() for c in parts[2].split(";") if c.strip()]
-            steps.append(Step(len(steps) + 1, parts[0], parts[1].split(), checks, line_number))
+            steps.append(Step(len(steps) + 1, parts[0], parts[1].split(), checks, line_number, leg_start))
+            leg_start = False
     return steps
 
 
@@ -133,6 +139,7 @@ class Desktop:
         self.probe_path = os.path.join(self.scratch, "probe.txt")
         self.data = os.path.join(self.scratch, "data")
         self.env = None
+        self.cache = None  # X answers while one step's checks are evaluated, when the screen stands still
 
     # ---- processes ----
 
@@ -219,6 +226,14 @@ class Desktop:
 
     def window_info(self, xid):
         """Absolute geometry and map state of X window `xid`, or None when it does not exist."""
+        if self.cache is not None and ("info", xid) in self.cache:
+            return self.cache[("info", xid)]
+        info = self.query_window_info(xid)
+        if self.cache is not None:
+            self.cache[("info", xid)] = info
+        return info
+
+    def query_window_info(self, xid):
         out = self.x("xwininfo", "-id", hex(xid))
         if out is None:
             return None
@@ -233,6 +248,14 @@ class Desktop:
 
     def frame_of(self, xid):
         """The window manager's frame of client `xid`: its ancestor that is a child of the root window."""
+        if self.cache is not None and ("frame", xid) in self.cache:
+            return self.cache[("frame", xid)]
+        frame = self.query_frame(xid)
+        if self.cache is not None:
+            self.cache[("frame", xid)] = frame
+        return frame
+
+    def query_frame(self, xid):
         for _ in range(10):
             out = self.x("xwininfo", "-tree", "-id", hex(xid))
             if out is None:
@@ -320,7 +343,8 @@ class Desktop:
         self.x("xdotool", "mousemove", "--sync", str(x), str(y))
         out = self.x("xdotool", "getmouselocation", "--shell") or ""
         m = re.search(r"WINDOW=(\d+)", out)
-        under = int(m.group(1)) if m else 0
+        # xdotool names the client under the pointer, or the frame when it finds none in it: compare frames.
+        under = self.frame_of(int(m.group(1))) if m else 0
         probe = self.probe()
         window = ref.split(".")[0]
         if window not in probe.windows:
@@ -396,6 +420,13 @@ class Desktop:
 
     def check(self, step):
         """Evaluates the step's checks against the X server; returns the frame of its first shown window."""
+        self.cache = {}
+        try:
+            return self.evaluate(step)
+        finally:
+            self.cache = None
+
+    def evaluate(self, step):
         probe = self.probe()
         stack = self.stacking()
         first_frame = None
@@ -551,9 +582,9 @@ class Desktop:
                     passed.append(step)
                 i += 1
                 if result == "blocked":
-                    # A trainee stuck here goes on with the first later step that the screen offers.
+                    # Stuck: the route goes on with the first later leg that the screen offers.
                     j = i
-                    while j < len(steps) and not self.available(steps[j]):
+                    while j < len(steps) and not (steps[j].leg_start and self.available(steps[j])):
                         j += 1
                     skipped += steps[i:j]
                     for s in steps[i:j]:
