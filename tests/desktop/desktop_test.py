@@ -39,11 +39,11 @@ END_SECONDS = 2.0  # the program must be gone this long after the action that en
 WINDOW_MANAGERS = {
     "openbox": (["openbox", "--sm-disable"], ["openbox"]),
     "metacity": (["metacity", "--sm-disable", "--no-composite"], ["metacity"]),
-    # xfwm4 gives up at once without a D-Bus session bus ("Xfconf could not be initialized").
-    "xfwm4": (["dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"],
-              ["dbus-run-session", "xfwm4"]),
+    "xfwm4": (["xfwm4", "--compositor=off", "--sm-client-disable"], ["xfwm4"]),
 }
-X_TOOLS = ["Xvfb", "xdotool", "xwininfo", "xprop", "import"]
+# dbus-daemon: a session bus of the test's own, which xfwm4 needs ("Xfconf could not be initialized") and
+# which keeps the programs from starting a bus of their own that would outlive the test.
+X_TOOLS = ["Xvfb", "dbus-daemon", "xdotool", "xwininfo", "xprop", "import"]
 
 # What each kind of check proves, for the report.
 KINDS = {
@@ -143,10 +143,10 @@ class Desktop:
 
     # ---- processes ----
 
-    def start(self, name, command, env, **kw):
+    def start(self, name, command, env, stdout_pipe=False, **kw):
         log = open(os.path.join(self.args.out, name + ".log"), "w")
-        process = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT,
-                                   start_new_session=True, **kw)
+        process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE if stdout_pipe else log,
+                                   stderr=log if stdout_pipe else subprocess.STDOUT, start_new_session=True, **kw)
         self.processes.append((name, process))
         return process
 
@@ -194,10 +194,18 @@ class Desktop:
         env = {k: v for k, v in os.environ.items() if k not in ("SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS")}
         env.update(DISPLAY=":" + display, HOME=home, XDG_RUNTIME_DIR=runtime,
                    XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
-                   XDG_DATA_HOME=os.path.join(home, ".local/share"))
+                   XDG_DATA_HOME=os.path.join(home, ".local/share"), NO_AT_BRIDGE="1")
         self.env = env
         if not self.wait_for(lambda: self.x("xwininfo", "-root") is not None, 10):
             raise RuntimeError(f"display :{display} does not answer (see xvfb.log)")
+
+    def start_session_bus(self):
+        bus = self.start("dbus", ["dbus-daemon", "--session", "--nofork", "--print-address=1"], self.env,
+                         stdout_pipe=True)
+        address = bus.stdout.readline().decode().strip()
+        if not address:
+            raise RuntimeError("the D-Bus session bus did not start (see dbus.log)")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
 
     def start_window_manager(self):
         self.start("wm", WINDOW_MANAGERS[self.args.wm][0], self.env)
@@ -564,6 +572,7 @@ class Desktop:
     def run(self, steps):
         """Walks the route; returns the steps passed and the steps not taken."""
         self.start_x()
+        self.start_session_bus()
         self.start_window_manager()
         self.start_oxa()
         passed, skipped = [], []
@@ -623,7 +632,7 @@ def main():
     missing = [tool for tool in X_TOOLS + WINDOW_MANAGERS[args.wm][1] if shutil.which(tool) is None]
     if missing:
         print(f"SKIP: {', '.join(missing)} not installed; the desktop test needs xvfb, "
-              f"{args.wm}, xdotool, x11-utils and imagemagick (and dbus-x11 for xfwm4)")
+              f"{args.wm}, xdotool, x11-utils and imagemagick and dbus")
         return SKIP
     steps = read_route(args.route)
     shutil.rmtree(args.out, ignore_errors=True)
