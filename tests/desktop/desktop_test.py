@@ -13,8 +13,8 @@ window manager, never of the program.
 
 Every failed check is reported with the step, the window manager, the screen size, what was expected and
 what the X server said; the route goes on where it can. A picture of the screen is kept after every step
-in OUT/NN-step.png, and OUT/steps.tsv lists the steps with their results and the frame of each step's
-first shown window (tools/desktop_screenshots.sh crops the README's pictures from it).
+in OUT/NN-step.png, and OUT/steps.tsv lists the steps with their results, pictures and the frames of the
+windows each step shows (tools/desktop_screenshots.sh crops the README's pictures from them).
 
 Exit status: 0 every check passed, 1 a check failed, 77 Xvfb, the window manager or an X tool is missing.
 Only the processes this script starts are ended, by their process group, which each of them leads.
@@ -427,7 +427,7 @@ class Desktop:
         raise SystemExit(f"route line {step.line}: unknown action {verb}")
 
     def check(self, step):
-        """Evaluates the step's checks against the X server; returns the frame of its first shown window."""
+        """Evaluates the step's checks against the X server; returns "name=frame" of each shown window."""
         self.cache = {}
         try:
             return self.evaluate(step)
@@ -437,7 +437,7 @@ class Desktop:
     def evaluate(self, step):
         probe = self.probe()
         stack = self.stacking()
-        first_frame = None
+        frames = []  # "name=geometry" of each shown window
 
         def frame_rect(name):
             if name not in probe.windows:
@@ -469,7 +469,7 @@ class Desktop:
                     self.fail(step, "mapping", f"{name} ({hex(xid)}) is not viewable: xwininfo says {state}")
                     continue
                 frame = frame_rect(name) or info["rect"]
-                first_frame = first_frame or frame
+                frames.append(f"{name}={frame}")
                 off = (max(0, -frame.x), max(0, -frame.y), max(0, frame.x + frame.w - self.width),
                        max(0, frame.y + frame.h - self.height))
                 if any(off):
@@ -524,7 +524,7 @@ class Desktop:
                 pass  # checked right after the action
             else:
                 raise SystemExit(f"route line {step.line}: unknown check {kind}")
-        return first_frame
+        return " ".join(frames)
 
     def capture(self, step):
         path = os.path.join(self.args.out, f"{step.number:02d}-{step.name}.png")
@@ -565,7 +565,7 @@ class Desktop:
         if result == "ok":
             print(f"ok   [{self.label}] step {step.number:02d} {step.name}", flush=True)
         steps_file.write(f"{step.number:02d}\t{step.name}\t{result}\t{os.path.basename(picture)}\t"
-                         f"{frame if frame else '-'}\n")
+                         f"{frame or '-'}\n")
         steps_file.flush()
         return result
 
