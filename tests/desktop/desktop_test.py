@@ -21,6 +21,7 @@ Only the processes this script starts are ended, by their process group, which e
 """
 
 import argparse
+import ctypes.util
 import os
 import re
 import shutil
@@ -29,6 +30,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+import x11
 
 SKIP = 77
 WAIT_SECONDS = 4.0  # the longest a step waits for the windows it expects
@@ -43,7 +46,7 @@ WINDOW_MANAGERS = {
 }
 # dbus-daemon: a session bus of the test's own, which xfwm4 needs ("Xfconf could not be initialized") and
 # which keeps the programs from starting a bus of their own that would outlive the test.
-X_TOOLS = ["Xvfb", "dbus-daemon", "xdotool", "xwininfo", "xprop", "import"]
+X_TOOLS = ["Xvfb", "dbus-daemon", "xdotool", "xprop"]
 
 # What each kind of check proves, for the report.
 KINDS = {
@@ -139,6 +142,7 @@ class Desktop:
         self.probe_path = os.path.join(self.scratch, "probe.txt")
         self.data = os.path.join(self.scratch, "data")
         self.env = None
+        self.xd = None  # the connection to the X server
         self.cache = None  # X answers while one step's checks are evaluated, when the screen stands still
 
     # ---- processes ----
@@ -151,6 +155,8 @@ class Desktop:
         return process
 
     def end_all(self):
+        if self.xd is not None:
+            self.xd.close()
         for name, process in reversed(self.processes):
             if process.poll() is not None:
                 continue
@@ -196,7 +202,7 @@ class Desktop:
                    XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
                    XDG_DATA_HOME=os.path.join(home, ".local/share"), NO_AT_BRIDGE="1")
         self.env = env
-        if not self.wait_for(lambda: self.x("xwininfo", "-root") is not None, 10):
+        if not self.wait_for(lambda: self.connect(":" + display), 10):
             raise RuntimeError(f"display :{display} does not answer (see xvfb.log)")
 
     def start_session_bus(self):
@@ -224,6 +230,13 @@ class Desktop:
 
     # ---- the X server ----
 
+    def connect(self, display):
+        try:
+            self.xd = x11.Display(display)
+        except RuntimeError:
+            return False
+        return True
+
     def x(self, *command):
         """The output of an X tool, or None when it fails."""
         try:
@@ -242,17 +255,10 @@ class Desktop:
         return info
 
     def query_window_info(self, xid):
-        out = self.x("xwininfo", "-id", hex(xid))
-        if out is None:
+        info = self.xd.window_info(xid)
+        if info is None:
             return None
-        values = {}
-        for key, pattern in (("x", r"Absolute upper-left X:\s+(-?\d+)"), ("y", r"Absolute upper-left Y:\s+(-?\d+)"),
-                             ("w", r"Width:\s+(\d+)"), ("h", r"Height:\s+(\d+)"), ("map", r"Map State:\s+(\w+)")):
-            m = re.search(pattern, out)
-            if m is None:
-                return None
-            values[key] = m.group(1)
-        return {"rect": Rect(values["x"], values["y"], values["w"], values["h"]), "map": values["map"]}
+        return {"rect": Rect(info["x"], info["y"], info["w"], info["h"]), "map": info["map"]}
 
     def frame_of(self, xid):
         """The window manager's frame of client `xid`: its ancestor that is a child of the root window."""
@@ -264,20 +270,10 @@ class Desktop:
         return frame
 
     def query_frame(self, xid):
-        for _ in range(10):
-            out = self.x("xwininfo", "-tree", "-id", hex(xid))
-            if out is None:
-                return xid
-            root = re.search(r"Root window id:\s+(0x[0-9a-f]+)", out)
-            parent = re.search(r"Parent window id:\s+(0x[0-9a-f]+)", out)
-            if root is None or parent is None or parent.group(1) == root.group(1):
-                return xid
-            xid = int(parent.group(1), 16)
-        return xid
+        return self.xd.frame(xid)
 
     def stacking(self):
-        out = self.x("xprop", "-root", "_NET_CLIENT_LIST_STACKING") or ""
-        return [int(v, 16) for v in re.findall(r"0x[0-9a-f]+", out)]
+        return self.xd.client_list_stacking()
 
     def viewable(self, name, probe):
         xid = probe.windows[name][1] if name in probe.windows else self.xids.get(name)
@@ -349,10 +345,7 @@ class Desktop:
             self.fail(step, "on screen", f"{ref} at {rect} has its centre ({x},{y}) off the "
                                          f"{self.width}x{self.height} screen")
         self.x("xdotool", "mousemove", "--sync", str(x), str(y))
-        out = self.x("xdotool", "getmouselocation", "--shell") or ""
-        m = re.search(r"WINDOW=(\d+)", out)
-        # xdotool names the client under the pointer, or the frame when it finds none in it: compare frames.
-        under = self.frame_of(int(m.group(1))) if m else 0
+        under = self.frame_of(self.xd.pointer()[2])
         probe = self.probe()
         window = ref.split(".")[0]
         if window not in probe.windows:
@@ -466,7 +459,7 @@ class Desktop:
                 info = self.window_info(xid)
                 if info is None or info["map"] != "IsViewable":
                     state = info["map"] if info else "no such window"
-                    self.fail(step, "mapping", f"{name} ({hex(xid)}) is not viewable: xwininfo says {state}")
+                    self.fail(step, "mapping", f"{name} ({hex(xid)}) is not viewable: the X server says {state}")
                     continue
                 frame = frame_rect(name) or info["rect"]
                 frames.append(f"{name}={frame}")
@@ -496,7 +489,7 @@ class Desktop:
                                                         f"and covers {overlap[0]}x{overlap[1]} px of it")
             elif kind == "hidden":
                 if self.viewable(check[1], probe):
-                    self.fail(step, "mapping", f"{check[1]} is still viewable (xwininfo: IsViewable)")
+                    self.fail(step, "mapping", f"{check[1]} is still viewable (the X server says IsViewable)")
             elif kind == "apart":
                 a, b = frame_rect(check[1]), frame_rect(check[2])
                 if a and b and a.overlap(b):
@@ -528,7 +521,7 @@ class Desktop:
 
     def capture(self, step):
         path = os.path.join(self.args.out, f"{step.number:02d}-{step.name}.png")
-        self.x("import", "-window", "root", "-define", "png:compression-level=1", path)
+        self.xd.capture(path, self.width, self.height)
         return path
 
     def available(self, step):
@@ -630,9 +623,11 @@ def main():
     if not re.fullmatch(r"\d+x\d+", args.size):
         parser.error("--size must be WxH")
     missing = [tool for tool in X_TOOLS + WINDOW_MANAGERS[args.wm][1] if shutil.which(tool) is None]
+    if ctypes.util.find_library("X11") is None:
+        missing.append("libX11")
     if missing:
-        print(f"SKIP: {', '.join(missing)} not installed; the desktop test needs xvfb, "
-              f"{args.wm}, xdotool, x11-utils and imagemagick and dbus")
+        print(f"SKIP: {', '.join(missing)} not installed; the desktop test needs xvfb, {args.wm}, dbus-x11, "
+              f"xdotool and x11-utils")
         return SKIP
     steps = read_route(args.route)
     shutil.rmtree(args.out, ignore_errors=True)
