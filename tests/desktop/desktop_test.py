@@ -36,7 +36,8 @@ import x11
 SKIP = 77
 WAIT_SECONDS = 4.0  # the longest a step waits for the windows it expects
 CONTROL_SECONDS = 2.0  # the longest an action waits for its control, which the last step showed
-END_SECONDS = 2.0  # the program must be gone this long after the action that ends it
+END_SECONDS = 2.0
+MAX_RESTARTS = 4  # the program is started again at most this often after the route got stuck  # the program must be gone this long after the action that ends it
 # Each window manager's command and the programs it needs. Compositing is off: the pictures are of the
 # screen itself, and Xvfb has no GL.
 WINDOW_MANAGERS = {
@@ -143,6 +144,8 @@ class Desktop:
         self.data = os.path.join(self.scratch, "data")
         self.env = None
         self.xd = None  # the connection to the X server
+        self.quiet = False  # while the way in is taken again after a restart: no checks reported
+        self.restarts = 0
         self.cache = None  # X answers while one step's checks are evaluated, when the screen stands still
 
     # ---- processes ----
@@ -157,18 +160,8 @@ class Desktop:
     def end_all(self):
         if self.xd is not None:
             self.xd.close()
-        for name, process in reversed(self.processes):
-            if process.poll() is not None:
-                continue
-            try:
-                os.killpg(process.pid, signal.SIGTERM)
-            except ProcessLookupError:
-                continue
-            try:
-                process.wait(timeout=3)
-            except subprocess.TimeoutExpired:
-                os.killpg(process.pid, signal.SIGKILL)
-                process.wait()
+        for _, process in reversed(self.processes):
+            self.end_process(process)
 
     def start_x(self):
         read_end, write_end = os.pipe()
@@ -225,8 +218,42 @@ class Desktop:
         first = os.path.join(self.data, "First.dat")
         if os.path.exists(first):
             os.remove(first)
+        self.launch_oxa("oxa")
+
+    def launch_oxa(self, log):
+        if os.path.exists(self.probe_path):
+            os.remove(self.probe_path)
         env = dict(self.env, QT_QPA_PLATFORM="xcb", OXA_DESKTOP_PROBE=self.probe_path)
-        self.oxa = self.start("oxa", [self.args.oxa, "--data", self.data], env)
+        self.oxa = self.start(log, [self.args.oxa, "--data", self.data], env)
+
+    def end_process(self, process):
+        """Ends one process this script started, with the process group it leads."""
+        if process.poll() is not None:
+            return
+        try:
+            os.killpg(process.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            return
+        try:
+            process.wait(timeout=3)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+
+    def restart_oxa(self, way_in):
+        """Ends the stuck program and starts it again on the same data folder, then takes the way in (the
+        route's first leg) without checks. True when every step of it could be taken and settled."""
+        self.end_process(self.oxa)
+        self.restarts += 1
+        self.launch_oxa(f"oxa-{self.restarts + 1}")
+        self.quiet = True
+        try:
+            for step in way_in:
+                if not self.act(step) or not self.wait_for(lambda: self.settled(step), WAIT_SECONDS):
+                    return False
+            return True
+        finally:
+            self.quiet = False
 
     # ---- the X server ----
 
@@ -305,6 +332,8 @@ class Desktop:
     # ---- the route ----
 
     def fail(self, step, kind, message):
+        if self.quiet:
+            return
         self.failures.append((step, kind, message))
         print(f"FAIL [{self.label}] step {step.number:02d} {step.name} [{kind}]: {message}", flush=True)
 
@@ -569,6 +598,9 @@ class Desktop:
         self.start_window_manager()
         self.start_oxa()
         passed, skipped = [], []
+        # The way in: the route's first leg, which ends at the main menu.
+        leg_starts = [k for k, s in enumerate(steps) if s.leg_start]
+        way_in = steps[:leg_starts[1]] if len(leg_starts) > 1 else []
         with open(os.path.join(self.args.out, "steps.tsv"), "w") as steps_file:
             i = 0
             while i < len(steps):
@@ -584,7 +616,16 @@ class Desktop:
                     passed.append(step)
                 i += 1
                 if result == "blocked":
-                    # Stuck: the route goes on with the first later leg that the screen offers.
+                    # Stuck: the route goes on with the first later leg that the screen offers, after
+                    # starting the program again and taking the way in to the main menu when it can.
+                    if way_in and i > len(way_in) and self.restarts < MAX_RESTARTS and i < len(steps):
+                        if self.restart_oxa(way_in):
+                            print(f"--   [{self.label}] oxa started again after step {step.number:02d} "
+                                  f"{step.name}, to go on with the next leg", flush=True)
+                        else:
+                            print(f"--   [{self.label}] oxa started again after step {step.number:02d} "
+                                  f"{step.name}, but the way in to the main menu cannot be taken", flush=True)
+                            self.restarts = MAX_RESTARTS
                     j = i
                     while j < len(steps) and not (steps[j].leg_start and self.available(steps[j])):
                         j += 1
