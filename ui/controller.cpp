@@ -31,6 +31,7 @@
 #include "core/window_layout.h"
 #include "training/tutorial.h"
 #include "ui/annunciator.h"
+#include "ui/desktop_probe.h"
 #include "ui/help_viewer.h"
 #include "ui/mirror_window.h"
 #include "ui/pdf_viewer.h"
@@ -114,6 +115,7 @@ Controller::Controller(Options options) : options_(std::move(options)) {
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, &Controller::Pump);
   sim_->onTickCompleted = [this] { ScriptTick(static_cast<long>(sim_->ticksCompleted)); };
+  probe_ = DesktopProbe::FromEnvironment();
 }
 
 Controller::~Controller() {
@@ -165,6 +167,7 @@ void Controller::StartProgram() {
 }
 
 void Controller::Input(ControlId id, const InputEvent& event) {
+  if (probe_) probe_->Received(id, event);
   const std::string name(ControlName(id));
   if (event.kind == InputEvent::Kind::Unload) {
     const ControlActions* actions = Actions().Find(name);
@@ -230,6 +233,7 @@ void Controller::Pump() {
     MessageBox(sim_->endReason, failed_);
   }
   ApplyChanges();
+  if (probe_) probe_->WindowsChanged();
   UpdateTimeControls();
   pumping_ = false;
   ArmTimer();

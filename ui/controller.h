@@ -44,6 +44,7 @@ struct ScriptAction;
 namespace oxa::ui {
 
 class Annunciator;
+class DesktopProbe;
 class HelpViewer;
 class MirrorWindow;
 class PdfViewer;
@@ -194,6 +195,7 @@ class Controller final : public QObject, public Host {
   QActionGroup* speedGroup_ = nullptr;
   QLabel* timeStatus_ = nullptr;
   QString timeStatusShown_;  // what the label shows, so that it is restyled only on a change
+  std::unique_ptr<DesktopProbe> probe_;  // the desktop test's view of the windows; usually none
 };
 
 }  // namespace oxa::ui
