@@ -144,6 +144,19 @@ struct PageWatch {
 constexpr PageWatch kPageWatches[] = {
     {310, 310, "frmPanel.fraAlarmDisplay"},
     {507, 511, "frmPanel.fraAPRM"},
+    // The demonstrations: the button each set-up page asks for, and EXIT TUTORIAL, which every result
+    // page asks for.
+    {603, 603, "frmPanel.cmdManualScram"},
+    {605, 605, "frmPanel.cmdLoadLower"},
+    {607, 607, "frmPanel.cmdLevelSetLower"},
+    {609, 609, "frmPanel.cmdRodOut"},
+    {611, 611, "frmPanel.cmdStopFP"},
+    {613, 613, "frmPanel.cmdBreakerOpen"},
+    {615, 615, "frmPanel.cmdMSIVClose"},
+    {619, 619, "frmECCS.cmdSmallBreak"},
+    {621, 621, "frmECCS.cmdSORV"},
+    {623, 623, "frmECCS.cmdDBA"},
+    {603, 624, "frmPanel.cmdExitSim"},
 };
 
 void MovePopUp(Sim& sim, int step) {

@@ -638,6 +638,8 @@ void Controller::ShowHelpTopic(std::string_view topic, std::string_view helpWind
   if (MirrorWindow* popUp = window("frmPopTutorial"); popUp != nullptr && popUp->isVisible())
     keepClear = popUp->geometry().marginsAdded(popUp->FrameMargins());
   help_->ShowTopic(FromUtf8(topic), FromUtf8(helpWindow), screen(), keepClear);
+  // Focused, so that Esc and Ctrl+W reach it.
+  help_->activateWindow();
 }
 
 void Controller::OwnViewer(QWidget* viewer) {

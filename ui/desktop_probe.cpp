@@ -122,12 +122,15 @@ bool DesktopProbe::eventFilter(QObject* watched, QEvent* event) {
       Log(QStringLiteral("input %1.%2 click").arg(WindowName(button->window()), name));
       break;
     }
+    case QEvent::ShortcutOverride:
     case QEvent::KeyPress: {
-      // A key press propagates from the focus widget up to its window: logged once, for its window.
+      // A key press propagates from the focus widget up to its window, and a key that a shortcut takes
+      // (Esc closing a viewer) arrives only as its override: each press logged once, for its window.
       auto* key = static_cast<QKeyEvent*>(event);
       const auto* widget = qobject_cast<QWidget*>(watched);
       if (widget == nullptr ||
-          (static_cast<const void*>(key) == lastKeyEvent_ && key->timestamp() == lastKeyTime_))
+          (static_cast<const void*>(key) == lastKeyEvent_ && key->timestamp() == lastKeyTime_) ||
+          (key->timestamp() != 0 && key->timestamp() == lastKeyTime_))
         break;
       lastKeyEvent_ = key;
       lastKeyTime_ = key->timestamp();
