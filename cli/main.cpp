@@ -48,12 +48,16 @@ int ResetPassword(const std::filesystem::path& folder, int record) {
   std::string reason;
   if (!oxa::AcceptablePassword(password, reason)) return Fail(reason);
   const oxa::StudentRecord before = file.records[static_cast<std::size_t>(record - 1)];
-  oxa::StudentRecord after = before;
-  const bool hashed = oxa::HashPassword(password, after.password, reason);
+  oxa::PasswordHash hash;
+  const bool hashed = oxa::HashPassword(password, hash, reason);
   std::fill(password.begin(), password.end(), '\0');
   if (!hashed) return Fail(reason);
-  if (const oxa::Status written = oxa::ReplaceStudentRecord(path, record, before, after); !written.ok) {
-    return Fail(written.message);
+  // Only the password changes: whatever else the record holds by now (a score saved meanwhile) stays.
+  oxa::StudentRecord written;
+  if (const oxa::Status changed = oxa::ChangeStudentRecord(
+          path, record, before, [&](oxa::StudentRecord& r) { r.password = hash; }, written);
+      !changed.ok) {
+    return Fail(changed.message);
   }
   std::cout << "the password of record " << record << " (" << oxa::TrimmedName(before.StudentName)
             << ") is reset\n";

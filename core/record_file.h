@@ -16,6 +16,8 @@
 // renames it over the old file. A failed save leaves the previous file intact, and a reader never sees
 // a partly written file. When several saves of one file run at once, each writes its own temporary
 // file, so the file always holds one whole save: the last one to complete wins.
+//
+// A file that several programs may change at once is changed under its FileLock (core/file_lock.h).
 #pragma once
 
 #include <cstdint>

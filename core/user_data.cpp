@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/file_lock.h"
 #include "core/snapshot.h"
 
 namespace oxa {
@@ -44,6 +45,12 @@ Status PrepareUserDataDir(const std::filesystem::path& userDir, const std::files
   std::error_code error;
   std::filesystem::create_directories(userDir, error);
   if (error) return Status::Error("cannot create " + userDir.string() + ": " + error.message());
+  // Each missing file is made under its lock, so that a program starting beside one that already
+  // writes the file never replaces what that one saved.
+  auto seedWhenMissing = [](const std::filesystem::path& path, const RecordFile& seed) {
+    if (Exists(path)) return Status::Ok();
+    return ChangeLocked(path, [&] { return Exists(path) ? Status::Ok() : seed.Save(path); });
+  };
   for (int slot = 1; slot <= kSlotCount; ++slot) {
     const std::filesystem::path path = SlotFilePath(userDir, slot);
     if (Exists(path)) continue;
@@ -52,11 +59,10 @@ Status PrepareUserDataDir(const std::filesystem::path& userDir, const std::files
       seed = RecordFile();
       seed.WriteText(1, "EMPTY");
     }
-    if (const Status saved = seed.Save(path); !saved.ok) return saved;
+    if (const Status saved = seedWhenMissing(path, seed); !saved.ok) return saved;
   }
-  const std::filesystem::path students = userDir / "Students.dat";
-  if (!Exists(students)) {
-    if (const Status saved = ReservedStudentFile().Save(students); !saved.ok) return saved;
+  if (const Status saved = seedWhenMissing(userDir / "Students.dat", ReservedStudentFile()); !saved.ok) {
+    return saved;
   }
   return Status::Ok();
 }

@@ -2,11 +2,16 @@
 // layout, the password check in the filler, and the refusals that keep a record from being lost or
 // written past its place.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "core/file_lock.h"
 #include "fixtures/case_names.h"
 #include "fixtures/file_fixtures.h"
 #include "training/students.h"
@@ -309,6 +314,138 @@ TEST_F(StudentFileTest, FailedSaveLeavesThePreviousFileByteIdentical) {
     EXPECT_NE(replaced.message.find("cannot be saved"), std::string::npos) << replaced.message;
     EXPECT_EQ(ReadBytes(File()), before) << static_cast<int>(failing);
   }
+}
+
+// ---- Programs changing the file at once ----
+
+// A child process that waits at `gate` (until the parent closes its end), runs `work` and leaves with
+// its result as the exit status, without returning into the test.
+template <class Work>
+pid_t StartAtGate(int gate[2], Work work) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  ::close(gate[1]);
+  char byte = 0;
+  while (::read(gate[0], &byte, 1) < 0 && errno == EINTR) {
+  }
+  ::_exit(work());
+}
+
+// The exit status of child `pid`, or -1 when it did not exit normally.
+int ExitStatus(pid_t pid) {
+  int raw = 0;
+  while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// 16 programs at once, round after round: 8 register a new student each (as SUBMIT does) and 8 reset the
+// password of one of 8 existing students (as --reset-password does: read, hash, then change the record).
+// Every registration acknowledged is in the file at the number it was told, with its password; no two
+// share a number; every reset acknowledged is in force; nothing else is lost.
+TEST_F(StudentFileTest, ProgramsRegisteringAndResettingAtOnceLoseNothing) {
+  constexpr int kRounds = 20;
+  constexpr int kExisting = 8;
+  constexpr int kRegistering = 8;
+  std::string reason;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // The reserved record and the existing students, written at once.
+    Bytes start(kRecordBytes * (1 + kExisting), 0);
+    ASSERT_TRUE(EncodeStudentRecord(ReservedStudentRecord(), start.data()).ok);
+    for (int k = 0; k < kExisting; ++k) {
+      StudentRecord record;
+      ASSERT_TRUE(PadStudentName("OLD " + std::to_string(k), record.StudentName).ok);
+      record.StudentNumber = k + 1;
+      ASSERT_TRUE(HashPassword("old-password-" + std::to_string(k), record.password, reason)) << reason;
+      ASSERT_TRUE(
+          EncodeStudentRecord(record, start.data() + kRecordBytes * static_cast<std::size_t>(k + 1)).ok);
+    }
+    WriteBytes(File(), start);
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    std::vector<pid_t> registering;
+    std::vector<pid_t> resetting;
+    for (int i = 0; i < kRegistering; ++i) {
+      registering.push_back(StartAtGate(gate, [&, i] {
+        StudentRecord record;
+        std::string why;
+        if (!PadStudentName("NEW " + std::to_string(i), record.StudentName).ok ||
+            !HashPassword("new-password-" + std::to_string(i), record.password, why)) {
+          return 1;
+        }
+        int number = 0;
+        return AppendStudentRecord(File(), record, number).ok ? number : 1;
+      }));
+    }
+    for (int k = 0; k < kExisting; ++k) {
+      resetting.push_back(StartAtGate(gate, [&, k] {
+        StudentFile file;
+        if (!ReadStudentFile(File(), file).ok || file.RecordCount() < k + 2) return 1;
+        const StudentRecord before = file.records[static_cast<std::size_t>(k + 1)];
+        PasswordHash hash;
+        std::string why;
+        if (!HashPassword("reset-password-" + std::to_string(k), hash, why)) return 1;
+        StudentRecord written;
+        return ChangeStudentRecord(
+                   File(), k + 2, before, [&](StudentRecord& r) { r.password = hash; }, written)
+                       .ok
+                   ? 0
+                   : 1;
+      }));
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);  // every child starts now
+    std::vector<int> numbers;
+    for (pid_t pid : registering) numbers.push_back(ExitStatus(pid));
+    std::vector<int> resets;
+    for (pid_t pid : resetting) resets.push_back(ExitStatus(pid));
+
+    StudentFile file;
+    const Status read = ReadStudentFile(File(), file);
+    ASSERT_TRUE(read.ok) << read.message;
+    EXPECT_EQ(file.RecordCount(), 1 + kExisting + kRegistering);
+    std::set<int> distinct;
+    for (int i = 0; i < kRegistering; ++i) {
+      const int number = numbers[static_cast<std::size_t>(i)];
+      ASSERT_GE(number, 2) << "registration " << i << " was not acknowledged";
+      EXPECT_TRUE(distinct.insert(number).second) << "record " << number << " was given twice";
+      ASSERT_LE(number, file.RecordCount()) << "registration " << i << " is lost";
+      const StudentRecord& record = file.records[static_cast<std::size_t>(number - 1)];
+      EXPECT_EQ(TrimmedName(record.StudentName), "NEW " + std::to_string(i)) << "record " << number;
+      EXPECT_TRUE(VerifyPassword(record.password, "new-password-" + std::to_string(i)))
+          << "record " << number;
+    }
+    for (int k = 0; k < kExisting; ++k) {
+      EXPECT_EQ(resets[static_cast<std::size_t>(k)], 0) << "reset of record " << k + 2 << " was refused";
+      const StudentRecord& record = file.records[static_cast<std::size_t>(k + 1)];
+      EXPECT_EQ(TrimmedName(record.StudentName), "OLD " + std::to_string(k));
+      EXPECT_TRUE(VerifyPassword(record.password, "reset-password-" + std::to_string(k)))
+          << "the reset of record " << k + 2 << " was undone";
+    }
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
+// A lock that cannot be taken (here a folder stands where the lock file goes; in a read-only folder the
+// lock file cannot be made) leaves reading as it was and refuses every change, with a message, before
+// anything is written.
+TEST_F(StudentFileTest, LockThatCannotBeTakenStopsChangesButNotReading) {
+  WriteBytes(File(), FixtureFile());
+  std::filesystem::create_directory(FileLock::LockPathFor(File()));
+  StudentFile file;
+  const Status read = ReadStudentFile(File(), file);
+  ASSERT_TRUE(read.ok) << read.message;
+  EXPECT_EQ(file.RecordCount(), 4);
+  StudentRecord record;
+  ASSERT_TRUE(PadStudentName("NEW", record.StudentName).ok);
+  int number = 0;
+  const Status appended = AppendStudentRecord(File(), record, number);
+  EXPECT_FALSE(appended.ok);
+  EXPECT_NE(appended.message.find("cannot lock"), std::string::npos) << appended.message;
+  EXPECT_EQ(number, 0);
+  EXPECT_FALSE(ReplaceStudentRecord(File(), 2, file.records[1], record).ok);
+  EXPECT_EQ(ReadBytes(File()), FixtureFile());
 }
 
 struct PasswordCase {

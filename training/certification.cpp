@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <functional>
 #include <string>
 
 #include "core/actions.h"
@@ -105,25 +106,22 @@ bool ReadRecord(Sim& sim, int recordNumber, StudentRecord& out) {
 }
 
 // Writes the signed-in student's record changed by `change`; a message when that cannot be done. The
-// shared values follow the record as written.
-template <class Change>
-bool UpdateSignedInRecord(Sim& sim, Change change) {
+// change applies to the record as the file holds it at the moment of writing (another program may have
+// changed it since sign-in). The shared values follow the record as written.
+bool UpdateSignedInRecord(Sim& sim, const std::function<void(StudentRecord&)>& change) {
   StudentRecord expected;
   if (!SignedInRecord(sim, expected)) {
     ShowMessage(sim, "No student is signed in: nothing was saved.");
     return false;
   }
   const int number = sim.certification.signIn.recordNumber;
-  StudentRecord current;
-  if (!ReadRecord(sim, number, current)) return false;
-  StudentRecord updated = current;
-  change(updated);
-  const Status written = ReplaceStudentRecord(StudentFilePath(sim), number, expected, updated);
-  if (!written.ok) {
-    ShowMessage(sim, written.message);
+  StudentRecord written;
+  const Status status = ChangeStudentRecord(StudentFilePath(sim), number, expected, change, written);
+  if (!status.ok) {
+    ShowMessage(sim, status.message);
     return false;
   }
-  CopyToShared(sim, updated, number);
+  CopyToShared(sim, written, number);
   return true;
 }
 
@@ -255,12 +253,14 @@ void SignInClicked(Sim& sim) {
     ShowPasswordBoxes(sim, kEnterPassword, false);
     return;
   }
-  StudentRecord updated = record;
-  if (!NewPasswordCheck(sim, updated.password)) {
+  PasswordHash chosen;
+  if (!NewPasswordCheck(sim, chosen)) {
     ClearTypedPasswords(sim);
     return;
   }
-  const Status written = ReplaceStudentRecord(StudentFilePath(sim), number, record, updated);
+  StudentRecord updated;
+  const Status written = ChangeStudentRecord(
+      StudentFilePath(sim), number, record, [&](StudentRecord& r) { r.password = chosen; }, updated);
   if (!written.ok) {
     ClearTypedPasswords(sim);
     ShowMessage(sim, written.message);

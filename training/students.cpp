@@ -5,6 +5,8 @@
 #include <cstring>
 #include <optional>
 
+#include "core/file_lock.h"
+
 namespace oxa {
 
 namespace {
@@ -269,40 +271,56 @@ Status ParseStudentFile(std::vector<std::uint8_t> bytes, const std::string& name
 }
 
 Status AppendStudentRecord(const std::filesystem::path& path, StudentRecord record, int& recordNumber) {
-  StudentFile file;
-  if (const Status loaded = Load(path, file); !loaded.ok) return loaded;
-  // A missing or empty file gets its reserved record first.
-  if (file.RecordCount() == 0) {
-    file.bytes.assign(kRecordBytes, 0);
-    const Status reserved = EncodeStudentRecord(ReservedStudentRecord(), file.bytes.data());
-    if (!reserved.ok) return reserved;
-    file.records.push_back(ReservedStudentRecord());
-  }
-  if (file.RecordCount() >= kMaxStudentRecords) {
-    return Status::Error("The student file " + path.string() + " is full: it holds " +
-                         std::to_string(kMaxStudentRecords) + " records.");
-  }
-  recordNumber = file.RecordCount() + 1;
-  record.StudentNumber = recordNumber - 1;
-  return Store(path, file, recordNumber, record);
+  return ChangeLocked(path, [&] {
+    StudentFile file;
+    if (const Status loaded = Load(path, file); !loaded.ok) return loaded;
+    // A missing or empty file gets its reserved record first.
+    if (file.RecordCount() == 0) {
+      file.bytes.assign(kRecordBytes, 0);
+      const Status reserved = EncodeStudentRecord(ReservedStudentRecord(), file.bytes.data());
+      if (!reserved.ok) return reserved;
+      file.records.push_back(ReservedStudentRecord());
+    }
+    if (file.RecordCount() >= kMaxStudentRecords) {
+      return Status::Error("The student file " + path.string() + " is full: it holds " +
+                           std::to_string(kMaxStudentRecords) + " records.");
+    }
+    const int number = file.RecordCount() + 1;
+    record.StudentNumber = number - 1;
+    const Status stored = Store(path, file, number, record);
+    if (stored.ok) recordNumber = number;
+    return stored;
+  });
+}
+
+Status ChangeStudentRecord(const std::filesystem::path& path, int recordNumber, const StudentRecord& expected,
+                           const std::function<void(StudentRecord&)>& change, StudentRecord& written) {
+  return ChangeLocked(path, [&] {
+    StudentFile file;
+    if (const Status loaded = Load(path, file); !loaded.ok) return loaded;
+    if (recordNumber < 2 || recordNumber > file.RecordCount()) {
+      return Status::Error("The student file " + path.string() + " no longer holds record " +
+                           std::to_string(recordNumber) + ".");
+    }
+    const StudentRecord& present = file.records[static_cast<std::size_t>(recordNumber - 1)];
+    if (present.StudentName != expected.StudentName || present.password != expected.password) {
+      return Status::Error("The student file " + path.string() + " has changed: record " +
+                           std::to_string(recordNumber) + " no longer belongs to the student who signed in.");
+    }
+    StudentRecord changed = present;
+    change(changed);
+    changed.StudentNumber = recordNumber - 1;
+    const Status stored = Store(path, file, recordNumber, changed);
+    if (stored.ok) written = changed;
+    return stored;
+  });
 }
 
 Status ReplaceStudentRecord(const std::filesystem::path& path, int recordNumber,
                             const StudentRecord& expected, const StudentRecord& record) {
-  StudentFile file;
-  if (const Status loaded = Load(path, file); !loaded.ok) return loaded;
-  if (recordNumber < 2 || recordNumber > file.RecordCount()) {
-    return Status::Error("The student file " + path.string() + " no longer holds record " +
-                         std::to_string(recordNumber) + ".");
-  }
-  const StudentRecord& present = file.records[static_cast<std::size_t>(recordNumber - 1)];
-  if (present.StudentName != expected.StudentName || present.password != expected.password) {
-    return Status::Error("The student file " + path.string() + " has changed: record " +
-                         std::to_string(recordNumber) + " no longer belongs to the student who signed in.");
-  }
-  StudentRecord written = record;
-  written.StudentNumber = recordNumber - 1;
-  return Store(path, file, recordNumber, written);
+  StudentRecord written;
+  return ChangeStudentRecord(
+      path, recordNumber, expected, [&](StudentRecord& present) { present = record; }, written);
 }
 
 // ---- Passwords ----

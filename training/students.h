@@ -35,6 +35,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,12 +111,21 @@ StudentRecord ReservedStudentRecord();
 Status ReadStudentFile(const std::filesystem::path& path, StudentFile& out);
 // Checks a file's bytes as ReadStudentFile does; `name` names the file in a message.
 Status ParseStudentFile(std::vector<std::uint8_t> bytes, const std::string& name, StudentFile& out);
-// Adds `record` as the file's next record, with StudentNumber = its record number - 1, and saves. The
-// file is read again first: a file that cannot be read is not written. `recordNumber` gets the number.
+// The writers below change the file under its FileLock (Students.dat.lock): they read it again under the
+// lock, change one record and save, so that programs registering and saving at once never undo each
+// other's records, and no two registrations get one record number. A file that cannot be read or locked
+// is not written.
+//
+// Adds `record` as the file's next record, with StudentNumber = its record number - 1, and saves.
+// `recordNumber` gets the number once the record is saved.
 Status AppendStudentRecord(const std::filesystem::path& path, StudentRecord record, int& recordNumber);
-// Replaces record `recordNumber` (2 or more) with `record`, and saves; only while the file still holds
-// the student of `expected` there (the same name field and password check), so that a file replaced
-// meanwhile never gets another student's results.
+// Applies `change` to record `recordNumber` (2 or more) as the file holds it now, and saves; only while
+// the file still holds the student of `expected` there (the same name field and password check), so that
+// a file replaced meanwhile never gets another student's results. `written` gets the record as saved.
+Status ChangeStudentRecord(const std::filesystem::path& path, int recordNumber, const StudentRecord& expected,
+                           const std::function<void(StudentRecord&)>& change, StudentRecord& written);
+// Replaces record `recordNumber` with `record` (its StudentNumber set to recordNumber - 1), on the same
+// condition as ChangeStudentRecord.
 Status ReplaceStudentRecord(const std::filesystem::path& path, int recordNumber,
                             const StudentRecord& expected, const StudentRecord& record);
 
