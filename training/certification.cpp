@@ -25,6 +25,9 @@ constexpr const char* kSetPassword =
     "YOUR RECORD HAS NO PASSWORD YET.  CHOOSE ONE OF AT LEAST 8 CHARACTERS, TYPE IT IN BOTH BOXES AND CLICK "
     "SIGN IN";
 constexpr const char* kWrongPassword = "THE PASSWORD IS NOT CORRECT.";
+constexpr const char* kForeignPasswordMessage =
+    "YOUR PASSWORD WAS SET BY ANOTHER VERSION OF THIS PROGRAM AND CANNOT BE CHECKED HERE.  ASK YOUR "
+    "INSTRUCTOR TO RESET IT.";
 
 // The certification screen's right-click topics, shown in the help window type "MainNoShow", and its
 // HELP page.
@@ -234,6 +237,12 @@ void SignInClicked(Sim& sim) {
   StudentRecord record;
   if (!ReadRecord(sim, number, record)) return;
   if (session.step == Step::Password) {
+    if (record.password.version == kForeignPassword) {
+      Beep(sim);
+      ClearTypedPasswords(sim);
+      ShowMessage(sim, kForeignPasswordMessage);
+      return;
+    }
     if (!VerifyPassword(record.password, session.password)) {
       Beep(sim);
       ClearTypedPasswords(sim);
