@@ -15,7 +15,8 @@
 // Save() writes the whole file under a unique temporary name in the same folder, flushes it to disk and
 // renames it over the old file. A failed save leaves the previous file intact, and a reader never sees
 // a partly written file. When several saves of one file run at once, each writes its own temporary
-// file, so the file always holds one whole save: the last one to complete wins.
+// file, so the file always holds one whole save: the last one to complete wins. A new file is made
+// readable and writable by its owner only (0600); a file that is replaced keeps its mode.
 //
 // A file that several programs may change at once is changed under its FileLock (core/file_lock.h).
 #pragma once

@@ -1,6 +1,10 @@
 #include "core/user_data.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -42,9 +46,20 @@ std::filesystem::path DefaultUserDataDir() {
 
 Status PrepareUserDataDir(const std::filesystem::path& userDir, const std::filesystem::path& shippedDir) {
   if (userDir.empty()) return Status::Error("no folder for the user's files (HOME is not set)");
+  // Every missing folder of the path is made for its owner only (0700); one that exists keeps its mode.
+  std::filesystem::path made;
+  for (const std::filesystem::path& part : userDir) {
+    made /= part;
+    if (::mkdir(made.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    const int failure = errno;
+    struct stat existing {};
+    if (::stat(made.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) continue;
+    return Status::Error("cannot create " + userDir.string() + ": " + std::strerror(failure));
+  }
   std::error_code error;
-  std::filesystem::create_directories(userDir, error);
-  if (error) return Status::Error("cannot create " + userDir.string() + ": " + error.message());
+  if (!std::filesystem::is_directory(userDir, error)) {
+    return Status::Error("cannot create " + userDir.string() + ": it is not a folder");
+  }
   // Each missing file is made under its lock, so that a program starting beside one that already
   // writes the file never replaces what that one saved.
   auto seedWhenMissing = [](const std::filesystem::path& path, const RecordFile& seed) {
