@@ -225,6 +225,14 @@ std::optional<std::string> Utf8ToCp1252Exactly(std::string_view utf8) {
   return out;
 }
 
+std::size_t CountCharacters(std::string_view utf8) {
+  std::size_t characters = 0;
+  for (char c : utf8) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+  }
+  return characters;
+}
+
 std::string ValidUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());

@@ -320,11 +320,7 @@ void Submit(Sim& sim) {
 void TypedPassword(Sim& sim, const char* box, std::string& kept, const std::string& text) {
   if (!kept.empty()) sodium_memzero(kept.data(), kept.size());
   kept = text;
-  std::size_t characters = 0;
-  for (char c : text) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
-  }
-  SetCaption(sim, std::string("frmStudent.") + box, std::string(characters, '*'));
+  SetCaption(sim, std::string("frmStudent.") + box, std::string(CountCharacters(text), '*'));
 }
 
 // ---- The certification screen ----

@@ -375,10 +375,7 @@ Status ReplaceStudentRecord(const std::filesystem::path& path, int recordNumber,
 // ---- Passwords ----
 
 bool AcceptablePassword(std::string_view password, std::string& reason) {
-  std::size_t characters = 0;
-  for (char c : password) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
-  }
+  const std::size_t characters = CountCharacters(password);
   if (characters < kMinPasswordCharacters) {
     reason = "A PASSWORD NEEDS AT LEAST " + std::to_string(kMinPasswordCharacters) + " CHARACTERS.";
     return false;
