@@ -691,7 +691,7 @@ TEST_F(ResetPassword, SetsANewPasswordOnThatRecordOnly) {
 struct ResetCase {
   const char* name;
   std::vector<std::string> args;  // after --reset-password
-  const char* input;
+  std::string input;
   const char* said;
 };
 
@@ -709,16 +709,55 @@ TEST_P(ResetRefused, ChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     OxaSim, ResetRefused,
-    ::testing::Values(ResetCase{"NoSuchRecord", {"4", "--data", "DATA"}, "long-enough\n", "has no record 4"},
-                      ResetCase{
-                          "ReservedRecord", {"1", "--data", "DATA"}, "long-enough\n", "--reset-password"},
-                      ResetCase{"TooShort", {"2", "--data", "DATA"}, "short\n", "AT LEAST 8 CHARACTERS"},
-                      ResetCase{"NoInput", {"2", "--data", "DATA"}, "", "no new password"},
-                      ResetCase{"WithARun",
-                                {"2", "--data", "DATA", "--ticks", "5"},
-                                "long-enough\n",
-                                "--ticks cannot go with --reset-password"}),
+    ::testing::Values(
+        ResetCase{"NoSuchRecord", {"4", "--data", "DATA"}, "long-enough\n", "has no record 4"},
+        ResetCase{"ReservedRecord", {"1", "--data", "DATA"}, "long-enough\n", "--reset-password"},
+        ResetCase{"TooShort", {"2", "--data", "DATA"}, "short\n", "AT LEAST 8 CHARACTERS"},
+        ResetCase{"NoInput", {"2", "--data", "DATA"}, "", "no new password"},
+        ResetCase{"WithARun",
+                  {"2", "--data", "DATA", "--ticks", "5"},
+                  "long-enough\n",
+                  "--ticks cannot go with --reset-password"},
+        // Nobody can type these at the sign-in.
+        ResetCase{"NotUtf8", {"2", "--data", "DATA"}, "bad\xFFpassword\n", "UTF-8"},
+        ResetCase{"Nul", {"2", "--data", "DATA"}, std::string("long\0enough\n", 12), "NUL"},
+        ResetCase{"ByteOrderMark", {"2", "--data", "DATA"}, "\xEF\xBB\xBFlong-enough\n", "BYTE-ORDER MARK"},
+        ResetCase{"Tab", {"2", "--data", "DATA"}, "long\tenough\n", "(U+0009 AT CHARACTER 5)"},
+        ResetCase{"Escape", {"2", "--data", "DATA"}, "long\x1B[2Jenough\n", "U+001B"},
+        ResetCase{"C1Control",
+                  {"2", "--data", "DATA"},
+                  "long\xC2\x85"
+                  "enough\n",
+                  "U+0085"},
+        ResetCase{"LineOfMoreThan4KiB",
+                  {"2", "--data", "DATA"},
+                  std::string(5000, 'a') + "\n",
+                  "longer than 4096 bytes"}),
     [](const ::testing::TestParamInfo<ResetCase>& info) { return std::string(info.param.name); });
+
+// An endless line (here an endless stream of NUL bytes) is refused after its first 4 KiB, without
+// reading on: the program ends at once and its memory does not grow with the stream.
+TEST_F(ResetPassword, EndlessInputIsRefusedAfterAFewKiB) {
+  const Bytes before = ReadBytes(data / "Students.dat");
+  const ProcessResult run = RunOxaSim(dir, {"--reset-password", "2", "--data", data.string()},
+                                      "</dev/zero >" + Quote((dir / "stdout").string()));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("longer than 4096 bytes"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadBytes(data / "Students.dat"), before);
+}
+
+// A name with control characters (an escape sequence, a line end) is printed with them escaped.
+TEST_F(ResetPassword, PrintsTheNameWithItsControlCharactersEscaped) {
+  StudentRecord record;
+  ASSERT_TRUE(PadStudentName("EVIL\x1B[2J\nNAME\\", record.StudentName).ok);
+  int number = 0;
+  ASSERT_TRUE(AppendStudentRecord(data / "Students.dat", record, number).ok);
+  const ProcessResult run =
+      Reset({"--reset-password", std::to_string(number), "--data", data.string()}, "brand-new-pass\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "the password of record " + std::to_string(number) + " (EVIL\\x1B[2J\\x0ANAME\\\\) is reset\n");
+}
 
 }  // namespace
 }  // namespace oxa

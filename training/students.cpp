@@ -375,6 +375,39 @@ Status ReplaceStudentRecord(const std::filesystem::path& path, int recordNumber,
 // ---- Passwords ----
 
 bool AcceptablePassword(std::string_view password, std::string& reason) {
+  // 1. Text that a person can type at the sign-in: UTF-8, without NUL, byte-order mark or control
+  // characters.
+  if (ValidUtf8(password) != password) {
+    reason = "A PASSWORD MUST BE TEXT IN UTF-8.";
+    return false;
+  }
+  std::size_t position = 0;
+  for (std::size_t i = 0; i < password.size(); ++position) {
+    const auto lead = static_cast<unsigned char>(password[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    std::uint32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(password[i + k]) & 0x3F);
+    i += length;
+    if (cp == 0) {
+      reason = "A PASSWORD CANNOT HOLD A NUL CHARACTER.";
+      return false;
+    }
+    if (cp == 0xFEFF) {
+      reason = "A PASSWORD CANNOT HOLD A BYTE-ORDER MARK (U+FEFF).";
+      return false;
+    }
+    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
+      static const char kDigits[] = "0123456789ABCDEF";
+      std::string code = "U+00";
+      code += kDigits[cp >> 4];
+      code += kDigits[cp & 0xF];
+      reason = "A PASSWORD CANNOT HOLD CONTROL CHARACTERS (" + code + " AT CHARACTER " +
+               std::to_string(position + 1) + ").";
+      return false;
+    }
+  }
+  // 2. Its length in characters.
   const std::size_t characters = CountCharacters(password);
   if (characters < kMinPasswordCharacters) {
     reason = "A PASSWORD NEEDS AT LEAST " + std::to_string(kMinPasswordCharacters) + " CHARACTERS.";

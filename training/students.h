@@ -150,7 +150,9 @@ Status ReplaceStudentRecord(const std::filesystem::path& path, int recordNumber,
 
 // ---- Passwords ----
 
-// Whether `password` can be chosen: between 8 and 64 characters. The reason when not.
+// Whether `password` can be chosen: UTF-8 text of 8 to 64 characters (code points) that a person can
+// type, so without a NUL, a byte-order mark or a control character (U+0000..U+001F, U+007F..U+009F).
+// The reason when not.
 bool AcceptablePassword(std::string_view password, std::string& reason);
 // A fresh salted Argon2id hash of `password` with the program's limits. False (with the reason) when
 // the hash cannot be computed (the memory cannot be had).
