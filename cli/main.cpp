@@ -30,10 +30,63 @@ int Fail(const std::string& message) {
   return kUsageError;
 }
 
+// The most bytes of the standard input's first line that --reset-password reads: far above 64
+// characters of four bytes each, and small enough that an endless stream costs nothing.
+constexpr std::size_t kMaxPasswordLineBytes = 4096;
+
+// The first line of the standard input without its line end (LF, or CR LF), read a byte at a time and
+// never past kMaxPasswordLineBytes. Empty with the reason in `error` when there is none or it is longer.
+bool ReadPasswordLine(std::string& line, std::string& error) {
+  std::streambuf* input = std::cin.rdbuf();
+  bool any = false;
+  for (;;) {
+    const int next = input->sbumpc();
+    if (next == std::char_traits<char>::eof()) break;
+    any = true;
+    if (next == '\n') break;
+    if (line.size() == kMaxPasswordLineBytes) {
+      std::fill(line.begin(), line.end(), '\0');
+      line.clear();
+      error = "the new password's line is longer than " + std::to_string(kMaxPasswordLineBytes) + " bytes";
+      return false;
+    }
+    line += static_cast<char>(next);
+  }
+  if (!any) {
+    error = "no new password on the standard input";
+    return false;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+// `name` with its control characters (and the backslash) written as escapes, so that a name read from a
+// file cannot move the cursor, clear the screen or forge a line of the terminal it is printed to.
+std::string Escaped(const std::string& name) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    const auto next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+    if (byte < 0x20 || byte == 0x7F) {
+      out += std::string("\\x") + kDigits[byte >> 4] + kDigits[byte & 0xF];
+    } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {  // U+0080..U+009F in UTF-8
+      out += std::string("\\u00") + kDigits[next >> 4] + kDigits[next & 0xF];
+      ++i;
+    } else if (byte == '\\') {
+      out += "\\\\";
+    } else {
+      out += static_cast<char>(byte);
+    }
+  }
+  return out;
+}
+
 // --reset-password RECORD: a new password for the student of record RECORD of the student file, read
-// from the first line of the standard input (a line end and a CR before it are not part of it). For an
-// instructor whose student has forgotten theirs: whoever can write the data folder could change the file
-// anyway. The password itself is never printed.
+// from the first line of the standard input (a line end and a CR before it are not part of it; at most
+// kMaxPasswordLineBytes are read). Only text that can be typed at the sign-in is taken: UTF-8 without
+// NUL, byte-order mark or control characters. For an instructor whose student has forgotten theirs:
+// whoever can write the data folder could change the file anyway. The password itself is never printed.
 int ResetPassword(const std::filesystem::path& folder, int record) {
   const std::filesystem::path path = folder / "Students.dat";
   oxa::StudentFile file;
@@ -43,19 +96,25 @@ int ResetPassword(const std::filesystem::path& folder, int record) {
                 " (it holds " + std::to_string(file.RecordCount()) + ", students from record 2)");
   }
   std::string password;
-  if (!std::getline(std::cin, password)) return Fail("no new password on the standard input");
-  if (!password.empty() && password.back() == '\r') password.pop_back();
   std::string reason;
-  if (!oxa::AcceptablePassword(password, reason)) return Fail(reason);
+  if (!ReadPasswordLine(password, reason)) return Fail(reason);
+  if (!oxa::AcceptablePassword(password, reason)) {
+    std::fill(password.begin(), password.end(), '\0');
+    return Fail(reason);
+  }
   const oxa::StudentRecord before = file.records[static_cast<std::size_t>(record - 1)];
-  oxa::StudentRecord after = before;
-  const bool hashed = oxa::HashPassword(password, after.password, reason);
+  oxa::PasswordHash hash;
+  const bool hashed = oxa::HashPassword(password, hash, reason);
   std::fill(password.begin(), password.end(), '\0');
   if (!hashed) return Fail(reason);
-  if (const oxa::Status written = oxa::ReplaceStudentRecord(path, record, before, after); !written.ok) {
-    return Fail(written.message);
+  // Only the password changes: whatever else the record holds by now (a score saved meanwhile) stays.
+  oxa::StudentRecord written;
+  if (const oxa::Status changed = oxa::ChangeStudentRecord(
+          path, record, before, [&](oxa::StudentRecord& r) { r.password = hash; }, written);
+      !changed.ok) {
+    return Fail(changed.message);
   }
-  std::cout << "the password of record " << record << " (" << oxa::TrimmedName(before.StudentName)
+  std::cout << "the password of record " << record << " (" << Escaped(oxa::TrimmedName(written.StudentName))
             << ") is reset\n";
   return 0;
 }

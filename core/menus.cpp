@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "core/actions.h"
+#include "core/file_lock.h"
 #include "core/help_topics.h"
 #include "core/record_file.h"
 #include "core/sim.h"
@@ -103,7 +104,8 @@ std::string ReadWelcomePreference(const std::filesystem::path& dataDir) {
 Status WriteWelcomePreference(const std::filesystem::path& dataDir, const std::string& preference) {
   RecordFile file;
   file.WriteText(1, preference);
-  return file.Save(dataDir / "First.dat");
+  const std::filesystem::path path = dataDir / "First.dat";
+  return ChangeLocked(path, [&] { return file.Save(path); });
 }
 
 void StartProgram(Sim& sim, int width, int height) {

@@ -123,13 +123,14 @@ std::filesystem::path TemporaryName(const std::filesystem::path& path) {
   return name;
 }
 
-// Creates a new temporary file beside `path`, open for writing. Returns the descriptor, or -1 with
-// errno set.
+// Creates a new temporary file beside `path`, open for writing, readable and writable by its owner only
+// (it may hold password checks); a save then gives it the mode of the file it replaces. Returns the
+// descriptor, or -1 with errno set.
 int CreateTemporary(const std::filesystem::path& path, std::filesystem::path& temporary) {
   if (!StepAllowed(SaveStep::kCreate)) return -1;
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary = TemporaryName(path);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -222,6 +223,14 @@ std::optional<std::string> Utf8ToCp1252Exactly(std::string_view utf8) {
     out += *byte;
   }
   return out;
+}
+
+std::size_t CountCharacters(std::string_view utf8) {
+  std::size_t characters = 0;
+  for (char c : utf8) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+  }
+  return characters;
 }
 
 std::string ValidUtf8(std::string_view bytes) {

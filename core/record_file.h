@@ -15,7 +15,10 @@
 // Save() writes the whole file under a unique temporary name in the same folder, flushes it to disk and
 // renames it over the old file. A failed save leaves the previous file intact, and a reader never sees
 // a partly written file. When several saves of one file run at once, each writes its own temporary
-// file, so the file always holds one whole save: the last one to complete wins.
+// file, so the file always holds one whole save: the last one to complete wins. A new file is made
+// readable and writable by its owner only (0600); a file that is replaced keeps its mode.
+//
+// A file that several programs may change at once is changed under its FileLock (core/file_lock.h).
 #pragma once
 
 #include <cstdint>
@@ -47,6 +50,11 @@ void AppendUtf8(std::string& out, std::uint32_t cp);
 // The Windows-1252 bytes of `utf8`, or nothing when it is not valid UTF-8 or holds a character that
 // Windows-1252 cannot encode.
 std::optional<std::string> Utf8ToCp1252Exactly(std::string_view utf8);
+// The characters (Unicode code points) of UTF-8 text: every byte that does not continue a character
+// starts one, so a character outside the Basic Multilingual Plane (an emoji) counts once, as a person
+// types it. The one count of a text's length that the password rules, the masked boxes and the desktop
+// program's text boxes use.
+std::size_t CountCharacters(std::string_view utf8);
 // `bytes` as valid UTF-8: every byte sequence that is not UTF-8 (a stray byte, a cut character, an
 // overlong form, a surrogate) is replaced by U+FFFD; valid text is returned unchanged.
 std::string ValidUtf8(std::string_view bytes);

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <variant>
 
+#include "core/file_lock.h"
+
 namespace oxa {
 
 namespace {
@@ -187,13 +189,16 @@ Status SaveCustomIC(Sim& sim) {
   PlantState& s = sim.state;
   if (s.FreeICSlot < 1 || s.FreeICSlot > kSlotCount) return Status::Error("no free custom IC slot");
   s.ICFilePath = SlotFilePath(sim.UserDir(), s.FreeICSlot).string();
-  return SlotFile(s, "EMPTY").Save(s.ICFilePath);
+  const RecordFile file = SlotFile(s, "EMPTY");
+  return ChangeLocked(s.ICFilePath, [&] { return file.Save(s.ICFilePath); });
 }
 
 Status SaveSnapshotToSlot(const PlantState& state, const std::filesystem::path& dataDir, int slot,
                           const std::string& description) {
   if (slot < 1 || slot > kSlotCount) return Status::Error("slot must be 1 to 10");
-  return SlotFile(state, description).Save(SlotFilePath(dataDir, slot));
+  const std::filesystem::path path = SlotFilePath(dataDir, slot);
+  const RecordFile file = SlotFile(state, description);
+  return ChangeLocked(path, [&] { return file.Save(path); });
 }
 
 Status LoadCustomIC(Sim& sim) {
@@ -222,14 +227,18 @@ std::string ReadSlotDescription(const std::filesystem::path& dataDir, int slot) 
 
 Status WriteSlotDescription(const std::filesystem::path& dataDir, int slot, const std::string& description) {
   const auto path = SlotFilePath(dataDir, slot);
-  RecordFile file;
-  // Keep whatever the file holds beyond record 1, readable or not.
-  if (std::filesystem::exists(path)) {
-    Status status = RecordFile::Load(path, file);
-    if (!status.ok) return status;
-  }
-  file.WriteText(1, description);
-  return file.Save(path);
+  // Read, change and save under the slot's lock, so that a snapshot saved into the slot meanwhile by
+  // another program is not replaced by the one read here.
+  return ChangeLocked(path, [&] {
+    RecordFile file;
+    // Keep whatever the file holds beyond record 1, readable or not.
+    if (std::filesystem::exists(path)) {
+      Status status = RecordFile::Load(path, file);
+      if (!status.ok) return status;
+    }
+    file.WriteText(1, description);
+    return file.Save(path);
+  });
 }
 
 void LoadCustomICWindow(Sim& sim) {

@@ -1,10 +1,15 @@
 #include "core/user_data.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "core/file_lock.h"
 #include "core/snapshot.h"
 
 namespace oxa {
@@ -41,9 +46,26 @@ std::filesystem::path DefaultUserDataDir() {
 
 Status PrepareUserDataDir(const std::filesystem::path& userDir, const std::filesystem::path& shippedDir) {
   if (userDir.empty()) return Status::Error("no folder for the user's files (HOME is not set)");
+  // Every missing folder of the path is made for its owner only (0700); one that exists keeps its mode.
+  std::filesystem::path made;
+  for (const std::filesystem::path& part : userDir) {
+    made /= part;
+    if (::mkdir(made.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    const int failure = errno;
+    struct stat existing {};
+    if (::stat(made.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) continue;
+    return Status::Error("cannot create " + userDir.string() + ": " + std::strerror(failure));
+  }
   std::error_code error;
-  std::filesystem::create_directories(userDir, error);
-  if (error) return Status::Error("cannot create " + userDir.string() + ": " + error.message());
+  if (!std::filesystem::is_directory(userDir, error)) {
+    return Status::Error("cannot create " + userDir.string() + ": it is not a folder");
+  }
+  // Each missing file is made under its lock, so that a program starting beside one that already
+  // writes the file never replaces what that one saved.
+  auto seedWhenMissing = [](const std::filesystem::path& path, const RecordFile& seed) {
+    if (Exists(path)) return Status::Ok();
+    return ChangeLocked(path, [&] { return Exists(path) ? Status::Ok() : seed.Save(path); });
+  };
   for (int slot = 1; slot <= kSlotCount; ++slot) {
     const std::filesystem::path path = SlotFilePath(userDir, slot);
     if (Exists(path)) continue;
@@ -52,11 +74,10 @@ Status PrepareUserDataDir(const std::filesystem::path& userDir, const std::files
       seed = RecordFile();
       seed.WriteText(1, "EMPTY");
     }
-    if (const Status saved = seed.Save(path); !saved.ok) return saved;
+    if (const Status saved = seedWhenMissing(path, seed); !saved.ok) return saved;
   }
-  const std::filesystem::path students = userDir / "Students.dat";
-  if (!Exists(students)) {
-    if (const Status saved = ReservedStudentFile().Save(students); !saved.ok) return saved;
+  if (const Status saved = seedWhenMissing(userDir / "Students.dat", ReservedStudentFile()); !saved.ok) {
+    return saved;
   }
   return Status::Ok();
 }

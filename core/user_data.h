@@ -17,9 +17,10 @@ namespace oxa {
 // the organisation "OXA" and the application "oxa"). Empty when neither variable gives a home.
 std::filesystem::path DefaultUserDataDir();
 
-// Creates `userDir` (and its parents) when missing, and each file of a fresh installation that is
-// missing there: a slot copied from `shippedDir` when that has one, else a slot with record 1 "EMPTY";
-// Students.dat with its reserved first record. Never touches a file that exists, whatever it holds, so
+// Creates `userDir` (and its parents) when missing, for its owner only (0700), and each file of a fresh
+// installation that is missing there (0600, as every file the program makes): a slot copied from
+// `shippedDir` when that has one, else a slot with record 1 "EMPTY"; Students.dat with its reserved
+// first record. Never touches a file that exists, whatever it holds, so
 // a damaged file is reported when it is read and nothing the user saved is replaced.
 Status PrepareUserDataDir(const std::filesystem::path& userDir, const std::filesystem::path& shippedDir);
 

@@ -241,6 +241,43 @@ TEST_F(Certification, RecordWithoutPasswordAsksForOneAtTheNextSignIn) {
   EXPECT_TRUE(Said("THE PASSWORD IS NOT CORRECT."));
 }
 
+// Filler left by an older writer after the fields is no password: only that record asks for one.
+TEST_F(Certification, RecordWithFillerOfAnOlderWriterAsksForAPassword) {
+  AddStudent("PADDED RECORD", "");
+  AddStudent("SECOND STUDENT", "second-password");
+  Bytes bytes = ReadBytes(File());
+  for (std::size_t i = 128 + 70; i < 256; ++i) bytes[i] = 0xCC;
+  WriteBytes(File(), bytes);
+  OpenSignIn(t.sim);
+  t.Click("frmStudent.cmdLogin");
+  Choose(0);
+  t.Click("frmStudent.cmdSelectName");
+  EXPECT_NE(t.view("frmStudent.lblPasswordPrompt").caption.find("NO PASSWORD YET"), std::string::npos);
+  Type("frmStudent.txtPassword", "brand-new-pass");
+  Type("frmStudent.txtPasswordAgain", "brand-new-pass");
+  t.Click("frmStudent.cmdSignIn");
+  EXPECT_TRUE(Shown("frmCertification"));
+  StudentFile file;
+  ASSERT_TRUE(ReadStudentFile(File(), file).ok);
+  EXPECT_TRUE(VerifyPassword(file.records[1].password, "brand-new-pass"));
+  EXPECT_TRUE(VerifyPassword(file.records[2].password, "second-password"));
+}
+
+// A marked password block of a form this program does not know: that student is told to ask for a
+// reset, and nothing changes.
+TEST_F(Certification, PasswordOfAnotherVersionIsNotCheckedButExplained) {
+  AddStudent("LATER VERSION", "later-password");
+  Bytes bytes = ReadBytes(File());
+  bytes[128 + 74] = 9;  // the form byte after the marker
+  WriteBytes(File(), bytes);
+  SignIn(0, "later-password");
+  EXPECT_TRUE(
+      Said("YOUR PASSWORD WAS SET BY ANOTHER VERSION OF THIS PROGRAM AND CANNOT BE CHECKED HERE.  "
+           "ASK YOUR INSTRUCTOR TO RESET IT."));
+  EXPECT_FALSE(t.sim.certification.signIn.signedIn);
+  EXPECT_EQ(ReadBytes(File()), bytes);
+}
+
 TEST_F(Certification, DamagedFileIsReportedAtLoginAndLeftAlone) {
   AddStudent("FIRST STUDENT", "first-password");
   Bytes bytes = ReadBytes(File());

@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -691,7 +693,7 @@ TEST_F(ResetPassword, SetsANewPasswordOnThatRecordOnly) {
 struct ResetCase {
   const char* name;
   std::vector<std::string> args;  // after --reset-password
-  const char* input;
+  std::string input;
   const char* said;
 };
 
@@ -709,16 +711,144 @@ TEST_P(ResetRefused, ChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     OxaSim, ResetRefused,
-    ::testing::Values(ResetCase{"NoSuchRecord", {"4", "--data", "DATA"}, "long-enough\n", "has no record 4"},
-                      ResetCase{
-                          "ReservedRecord", {"1", "--data", "DATA"}, "long-enough\n", "--reset-password"},
-                      ResetCase{"TooShort", {"2", "--data", "DATA"}, "short\n", "AT LEAST 8 CHARACTERS"},
-                      ResetCase{"NoInput", {"2", "--data", "DATA"}, "", "no new password"},
-                      ResetCase{"WithARun",
-                                {"2", "--data", "DATA", "--ticks", "5"},
-                                "long-enough\n",
-                                "--ticks cannot go with --reset-password"}),
+    ::testing::Values(
+        ResetCase{"NoSuchRecord", {"4", "--data", "DATA"}, "long-enough\n", "has no record 4"},
+        ResetCase{"ReservedRecord", {"1", "--data", "DATA"}, "long-enough\n", "--reset-password"},
+        ResetCase{"TooShort", {"2", "--data", "DATA"}, "short\n", "AT LEAST 8 CHARACTERS"},
+        ResetCase{"NoInput", {"2", "--data", "DATA"}, "", "no new password"},
+        ResetCase{"WithARun",
+                  {"2", "--data", "DATA", "--ticks", "5"},
+                  "long-enough\n",
+                  "--ticks cannot go with --reset-password"},
+        // Nobody can type these at the sign-in.
+        ResetCase{"NotUtf8", {"2", "--data", "DATA"}, "bad\xFFpassword\n", "UTF-8"},
+        ResetCase{"Nul", {"2", "--data", "DATA"}, std::string("long\0enough\n", 12), "NUL"},
+        ResetCase{"ByteOrderMark", {"2", "--data", "DATA"}, "\xEF\xBB\xBFlong-enough\n", "BYTE-ORDER MARK"},
+        ResetCase{"Tab", {"2", "--data", "DATA"}, "long\tenough\n", "(U+0009 AT CHARACTER 5)"},
+        ResetCase{"Escape", {"2", "--data", "DATA"}, "long\x1B[2Jenough\n", "U+001B"},
+        ResetCase{"C1Control",
+                  {"2", "--data", "DATA"},
+                  "long\xC2\x85"
+                  "enough\n",
+                  "U+0085"},
+        ResetCase{"LineOfMoreThan4KiB",
+                  {"2", "--data", "DATA"},
+                  std::string(5000, 'a') + "\n",
+                  "longer than 4096 bytes"}),
     [](const ::testing::TestParamInfo<ResetCase>& info) { return std::string(info.param.name); });
+
+// Starts oxa-sim with `args` and `input` on its standard input (a file `inputFile` written first), its
+// output discarded; returns its process id.
+pid_t SpawnWithInput(const std::vector<std::string>& args, const std::filesystem::path& inputFile,
+                     const std::string& input) {
+  std::ofstream(inputFile, std::ios::binary) << input;
+  std::vector<std::string> words = {OXA_SIM_PATH};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, inputFile.c_str(), O_RDONLY, 0);
+  for (int fd : {1, 2}) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, OXA_SIM_PATH, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+int ExitStatusOf(pid_t pid) {
+  int raw = 0;
+  while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// Instructors' resets through the program itself (with its own Argon2id limits) while students register
+// beside them: every reset that exits 0 is in force, every registration is kept under its own number.
+TEST_F(OxaSimTest, ResetsBesideRegistrationsAreAllKept) {
+  // Each reset hashes with the program's limits (64 MiB): a few rounds keep the test short; the student
+  // file's own test runs 20 rounds of 16 programs.
+  constexpr int kRounds = 2;
+  constexpr int kEach = 4;
+  const std::filesystem::path file = data / "Students.dat";
+  std::string reason;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::filesystem::remove(file);
+    for (int k = 0; k < kEach; ++k) {
+      StudentRecord record;
+      ASSERT_TRUE(PadStudentName("OLD " + std::to_string(k), record.StudentName).ok);
+      int number = 0;
+      ASSERT_TRUE(AppendStudentRecord(file, record, number).ok);
+    }
+    std::vector<pid_t> resets;
+    for (int k = 0; k < kEach; ++k) {
+      resets.push_back(SpawnWithInput({"--reset-password", std::to_string(k + 2), "--data", data.string()},
+                                      dir / ("stdin" + std::to_string(k)),
+                                      "reset-password-" + std::to_string(k) + "\n"));
+      ASSERT_GT(resets.back(), 0);
+    }
+    std::vector<pid_t> registrations;
+    for (int i = 0; i < kEach; ++i) {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        StudentRecord record;
+        std::string why;
+        int number = 0;
+        const bool ok = PadStudentName("NEW " + std::to_string(i), record.StudentName).ok &&
+                        HashPassword("new-password-" + std::to_string(i), record.password, why) &&
+                        AppendStudentRecord(file, record, number).ok;
+        ::_exit(ok ? number : 1);
+      }
+      registrations.push_back(pid);
+    }
+    std::set<int> numbers;
+    std::vector<int> registered;
+    for (pid_t pid : registrations) registered.push_back(ExitStatusOf(pid));
+    for (pid_t pid : resets) EXPECT_EQ(ExitStatusOf(pid), 0);
+    StudentFile read;
+    ASSERT_TRUE(ReadStudentFile(file, read).ok);
+    EXPECT_EQ(read.RecordCount(), 1 + 2 * kEach);
+    for (int i = 0; i < kEach; ++i) {
+      const int number = registered[static_cast<std::size_t>(i)];
+      ASSERT_GE(number, 2);
+      ASSERT_LE(number, read.RecordCount());
+      EXPECT_TRUE(numbers.insert(number).second) << "record " << number << " was given twice";
+      EXPECT_EQ(TrimmedName(read.records[static_cast<std::size_t>(number - 1)].StudentName),
+                "NEW " + std::to_string(i));
+    }
+    for (int k = 0; k < kEach; ++k) {
+      EXPECT_TRUE(VerifyPassword(read.records[static_cast<std::size_t>(k + 1)].password,
+                                 "reset-password-" + std::to_string(k)))
+          << "the reset of record " << k + 2 << " was undone";
+    }
+  }
+}
+
+// An endless line (here an endless stream of NUL bytes) is refused after its first 4 KiB, without
+// reading on: the program ends at once and its memory does not grow with the stream.
+TEST_F(ResetPassword, EndlessInputIsRefusedAfterAFewKiB) {
+  const Bytes before = ReadBytes(data / "Students.dat");
+  const ProcessResult run = RunOxaSim(dir, {"--reset-password", "2", "--data", data.string()},
+                                      "</dev/zero >" + Quote((dir / "stdout").string()));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("longer than 4096 bytes"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadBytes(data / "Students.dat"), before);
+}
+
+// A name with control characters (an escape sequence, a line end) is printed with them escaped.
+TEST_F(ResetPassword, PrintsTheNameWithItsControlCharactersEscaped) {
+  StudentRecord record;
+  ASSERT_TRUE(PadStudentName("EVIL\x1B[2J\nNAME\\", record.StudentName).ok);
+  int number = 0;
+  ASSERT_TRUE(AppendStudentRecord(data / "Students.dat", record, number).ok);
+  const ProcessResult run =
+      Reset({"--reset-password", std::to_string(number), "--data", data.string()}, "brand-new-pass\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "the password of record " + std::to_string(number) + " (EVIL\\x1B[2J\\x0ANAME\\\\) is reset\n");
+}
 
 }  // namespace
 }  // namespace oxa

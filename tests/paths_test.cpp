@@ -2,6 +2,7 @@
 // share folder is found relative to the executable (any prefix), and with neither the usual place is
 // named.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -128,6 +129,30 @@ TEST(UserDataTest, FirstStartSeedsAFreshInstallationAndLaterStartsTouchNothing) 
   EXPECT_EQ(ReadSlotDescription(user, 3), "MY PLANT  (1/2/2026)");
   EXPECT_EQ(ReadBytes(user / "Students.dat"), (Bytes{1, 2, 3}));
   EXPECT_EQ(ReadSlotDescription(user, 9), "EMPTY");
+}
+
+// Password checks are in Students.dat: the folders made for the user are theirs alone (0700) and so is
+// every file made there (0600), whatever the umask lets through; a folder that exists keeps its mode.
+TEST(UserDataTest, FoldersAndFilesMadeForTheUserAreTheirsAlone) {
+  ScratchDir dir;
+  const mode_t umaskBefore = ::umask(0);
+  const Status prepared = PrepareUserDataDir(dir / "home/share/OXA/oxa", dir / "share");
+  ::umask(umaskBefore);
+  ASSERT_TRUE(prepared.ok) << prepared.message;
+  using std::filesystem::perms;
+  auto modeOf = [](const std::filesystem::path& path) {
+    return std::filesystem::status(path).permissions() & perms::all;
+  };
+  for (const char* folder : {"home", "home/share", "home/share/OXA", "home/share/OXA/oxa"}) {
+    EXPECT_EQ(modeOf(dir / folder), perms::owner_all) << folder;
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "home/share/OXA/oxa")) {
+    EXPECT_EQ(modeOf(entry.path()), perms::owner_read | perms::owner_write) << entry.path();
+  }
+  // An existing folder keeps its mode.
+  std::filesystem::permissions(dir / "home/share", perms::owner_all | perms::group_read | perms::group_exec);
+  ASSERT_TRUE(PrepareUserDataDir(dir / "home/share/OXA/oxa", dir / "share").ok);
+  EXPECT_EQ(modeOf(dir / "home/share"), perms::owner_all | perms::group_read | perms::group_exec);
 }
 
 TEST(UserDataTest, AFolderThatCannotBeMadeIsAnError) {

@@ -295,6 +295,19 @@ TEST(RecordFile, SaveAndLoadRoundTrip) {
   EXPECT_EQ(read.Bytes(), written.Bytes());
 }
 
+// A new file is its owner's alone, even where the umask would let others read it.
+TEST(RecordFile, NewFileIsReadableByItsOwnerOnly) {
+  ScratchDir dir;
+  RecordFile file;
+  file.WriteText(1, "EMPTY");
+  const mode_t umaskBefore = ::umask(0);
+  const Status saved = file.Save(dir / "IC1.dat");
+  ::umask(umaskBefore);
+  ASSERT_TRUE(saved.ok) << saved.message;
+  EXPECT_EQ(std::filesystem::status(dir / "IC1.dat").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST(RecordFile, SaveKeepsThePermissionsOfTheFileItReplaces) {
   ScratchDir dir;
   const auto path = dir / "IC1.dat";

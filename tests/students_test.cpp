@@ -2,11 +2,16 @@
 // layout, the password check in the filler, and the refusals that keep a record from being lost or
 // written past its place.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "core/file_lock.h"
 #include "fixtures/case_names.h"
 #include "fixtures/file_fixtures.h"
 #include "training/students.h"
@@ -124,9 +129,10 @@ TEST_F(StudentFileTest, PasswordCheckSitsInTheFillerWhereDatesNeverReach) {
   EXPECT_EQ(PeekText(bytes, 52), std::string(14, '2'));
   EXPECT_EQ(PeekI16(bytes, 68), 1);
   EXPECT_EQ(kPasswordBlockOffset, 70u);
-  // The check: version 1, the limits (1 pass over 8 KiB here), salt and hash; the password nowhere.
-  EXPECT_EQ(bytes[70], 1);
-  EXPECT_EQ(testing::PeekI32(bytes, 72), 1);
+  // The check: marker, form 2, the limits (1 pass over 8 KiB here), salt and hash; the password nowhere.
+  EXPECT_EQ(std::string(bytes.begin() + 70, bytes.begin() + 74), "OXAP");
+  EXPECT_EQ(bytes[74], 2);
+  EXPECT_EQ(bytes[75], 1);
   EXPECT_EQ(testing::PeekI32(bytes, 76), 8);
   EXPECT_TRUE(std::equal(record.password.salt.begin(), record.password.salt.end(), bytes.begin() + 80));
   EXPECT_TRUE(std::equal(record.password.hash.begin(), record.password.hash.end(), bytes.begin() + 96));
@@ -211,24 +217,174 @@ INSTANTIATE_TEST_SUITE_P(
     Students, DamagedStudentFile,
     ::testing::Values(
         DamageCase{"Truncated", [](Bytes& b) { b.resize(b.size() - 5); }, "ends inside a record"},
-        DamageCase{"DateLongerThanItsField", [](Bytes& b) { PokeI16(b, RecordOffset(2) + 34, 15); },
-                   "record 2: the written exam date is 15 characters long"},
         DamageCase{"DatePastTheRecord", [](Bytes& b) { PokeI16(b, RecordOffset(3) + 34, 30000); },
                    "record 3: the written exam date"},
         DamageCase{"UndefinedByteInTheName", [](Bytes& b) { b[RecordOffset(2) + 5] = 0x81; },
                    "record 2: the name holds the byte 0x81, which is no character"},
         DamageCase{"WrongStudentNumber", [](Bytes& b) { PokeI16(b, RecordOffset(4), 9); },
                    "record 4: it says it is student number 9"},
-        DamageCase{"UnknownPasswordForm", [](Bytes& b) { b[RecordOffset(2) + 70] = 7; },
-                   "record 2: its password check has an unknown form"},
-        DamageCase{"PasswordLimitsOutOfBounds",
+        DamageCase{"SimulatorDatePastTheRecord",
                    [](Bytes& b) {
-                     b[RecordOffset(3) + 70] = 1;
-                     testing::PokeI32(b, RecordOffset(3) + 72, 2);
-                     testing::PokeI32(b, RecordOffset(3) + 76, 4 << 20);  // 4 GiB
+                     // Written date empty at 34, simulator score at 36, its date's length at 38: 87
+                     // characters would leave no room for the flag.
+                     PokeI16(b, RecordOffset(3) + 38, 87);
                    },
-                   "outside the bounds"}),
+                   "record 3: the simulator exam date is 87 characters long"}),
     testing::CaseName());
+
+// ---- The filler: what other writers leave there, and this program's password block ----
+
+struct FillerCase {
+  const char* name;
+  void (*fill)(Bytes&, std::size_t at);  // `at`: the record's first byte
+};
+
+class FillerOfOlderWriters : public StudentFileTest, public ::testing::WithParamInterface<FillerCase> {};
+
+// Bytes after the fields that carry no password block of this program make that record one without a
+// password; the file stays whole: it reads, takes a registration and keeps the others' records.
+TEST_P(FillerOfOlderWriters, IsARecordWithoutAPassword) {
+  Bytes bytes = FixtureFile();
+  GetParam().fill(bytes, RecordOffset(2));
+  WriteBytes(File(), bytes);
+  StudentFile file;
+  const Status read = ReadStudentFile(File(), file);
+  ASSERT_TRUE(read.ok) << read.message;
+  ASSERT_EQ(file.RecordCount(), 4);
+  EXPECT_FALSE(file.records[1].password.Present());
+  EXPECT_EQ(TrimmedName(file.records[1].StudentName), "ALICE OPERATOR");
+  EXPECT_EQ(file.records[1].WrittenExamDate, "3/14/2026");
+  EXPECT_EQ(file.records[1].SimScore, 95);
+  StudentRecord record;
+  ASSERT_TRUE(PadStudentName("NEW", record.StudentName).ok);
+  int number = 0;
+  ASSERT_TRUE(AppendStudentRecord(File(), record, number).ok);
+  EXPECT_EQ(number, 5);
+  const Bytes after = ReadBytes(File());
+  EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), after.begin()));
+}
+
+// After the fields of record 2 of the fixture (which end at byte 60), from byte 60 or 70 on.
+void FillLeftOvers(Bytes& b, std::size_t at) {
+  for (std::size_t i = 60; i < 128; ++i) b[at + i] = static_cast<std::uint8_t>(i * 37 + 11);
+}
+void FillBlanks(Bytes& b, std::size_t at) {
+  for (std::size_t i = 70; i < 128; ++i) b[at + i] = ' ';
+}
+void FillUnknownFirstByte(Bytes& b, std::size_t at) {
+  b[at + 70] = 7;
+}
+void FillOlderFormOutOfBounds(Bytes& b, std::size_t at) {
+  b[at + 70] = 1;
+  testing::PokeI32(b, at + 72, 2);
+  testing::PokeI32(b, at + 76, 4 << 20);  // 4 GiB
+}
+void FillOlderFormWithoutItsZero(Bytes& b, std::size_t at) {
+  b[at + 70] = 1;
+  b[at + 71] = 9;
+  testing::PokeI32(b, at + 72, 2);
+  testing::PokeI32(b, at + 76, 8);
+}
+void FillMarkerCutShort(Bytes& b, std::size_t at) {
+  testing::Poke(b, at + 70, "OXA", 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Students, FillerOfOlderWriters,
+    ::testing::Values(FillerCase{"BytesLeftOverAfterTheFields", FillLeftOvers},
+                      FillerCase{"Blanks", FillBlanks}, FillerCase{"UnknownFirstByte", FillUnknownFirstByte},
+                      FillerCase{"OlderFormWithLimitsOutOfBounds", FillOlderFormOutOfBounds},
+                      FillerCase{"OlderFormWithoutItsZeroByte", FillOlderFormWithoutItsZero},
+                      FillerCase{"MarkerCutShort", FillMarkerCutShort}),
+    testing::CaseName());
+
+// A record written before the block had its marker (form 1 at byte 70) still verifies, and is written
+// back in the marked form with the same salt and hash.
+TEST_F(StudentFileTest, OlderPasswordFormStillVerifiesAndIsWrittenMarked) {
+  PasswordHash made;
+  std::string reason;
+  ASSERT_TRUE(HashPassword("older form pass", made, reason)) << reason;
+  Bytes bytes = FixtureFile();
+  const std::size_t at = RecordOffset(3);
+  bytes[at + 70] = 1;
+  testing::PokeI32(bytes, at + 72, static_cast<std::int32_t>(made.opsLimit));
+  testing::PokeI32(bytes, at + 76, static_cast<std::int32_t>(made.memLimitKiB));
+  testing::Poke(bytes, at + 80, made.salt.data(), made.salt.size());
+  testing::Poke(bytes, at + 96, made.hash.data(), made.hash.size());
+  WriteBytes(File(), bytes);
+  StudentFile file;
+  ASSERT_TRUE(ReadStudentFile(File(), file).ok);
+  EXPECT_EQ(file.records[2].password, made);
+  EXPECT_TRUE(VerifyPassword(file.records[2].password, "older form pass"));
+  EXPECT_FALSE(VerifyPassword(file.records[2].password, "older form pas"));
+  std::uint8_t raw[128];
+  ASSERT_TRUE(EncodeStudentRecord(file.records[2], raw).ok);
+  EXPECT_EQ(std::string(raw + 70, raw + 74), "OXAP");
+  EXPECT_TRUE(std::equal(made.salt.begin(), made.salt.end(), raw + 80));
+  EXPECT_TRUE(std::equal(made.hash.begin(), made.hash.end(), raw + 96));
+}
+
+// A block with the marker but another form (a later version of this program) is kept as it is: the
+// record's password cannot be checked here, and saving the record writes the block back unchanged.
+TEST_F(StudentFileTest, MarkedBlockOfAnotherFormIsKeptAndNeverMatches) {
+  Bytes bytes = FixtureFile();
+  const std::size_t at = RecordOffset(2);
+  testing::Poke(bytes, at + 70, "OXAP", 4);
+  bytes[at + 74] = 9;
+  for (std::size_t i = 75; i < 128; ++i) bytes[at + i] = static_cast<std::uint8_t>(i);
+  WriteBytes(File(), bytes);
+  StudentFile file;
+  ASSERT_TRUE(ReadStudentFile(File(), file).ok);
+  const StudentRecord before = file.records[1];
+  EXPECT_EQ(before.password.version, kForeignPassword);
+  EXPECT_TRUE(before.password.Present());
+  EXPECT_FALSE(VerifyPassword(before.password, ""));
+  StudentRecord updated = before;
+  updated.SimScore = 99;
+  ASSERT_TRUE(ReplaceStudentRecord(File(), 2, before, updated).ok);
+  const Bytes after = ReadBytes(File());
+  EXPECT_EQ(Bytes(after.begin() + static_cast<long>(at + 70), after.begin() + static_cast<long>(at + 128)),
+            Bytes(bytes.begin() + static_cast<long>(at + 70), bytes.begin() + static_cast<long>(at + 128)));
+  EXPECT_EQ(PeekI16(after, at + 36 + 9), 99);  // after the written date "3/14/2026"
+}
+
+// Dates of any length that fits the record are read. With a password the two together keep to 28
+// characters (the block's place); without one, a record of long dates is saved as it is.
+TEST_F(StudentFileTest, LongDatesAreReadAndKeptWhereTheyFit) {
+  Bytes bytes;
+  PokeStudent(bytes, 1, "", 0, "", 0, "", 0);
+  const std::string longDate = "Saturday, 14 March 2026";  // 23 characters
+  PokeStudent(bytes, 2, "LONG DATES", 85, longDate, 90, longDate, 1);
+  WriteBytes(File(), bytes);
+  StudentFile file;
+  const Status read = ReadStudentFile(File(), file);
+  ASSERT_TRUE(read.ok) << read.message;
+  const StudentRecord record = file.records[1];
+  EXPECT_EQ(record.WrittenExamDate, longDate);
+  EXPECT_EQ(record.SimExamDate, longDate);
+  EXPECT_EQ(record.StudentFlag, 1);
+  EXPECT_FALSE(record.password.Present());
+  // Saved without a password: the same bytes.
+  std::uint8_t raw[128];
+  ASSERT_TRUE(EncodeStudentRecord(record, raw).ok);
+  EXPECT_EQ(Bytes(raw, raw + 128), Bytes(bytes.begin() + 128, bytes.begin() + 256));
+  // A password does not fit beside them: refused, nothing written.
+  StudentRecord withPassword = record;
+  std::string reason;
+  ASSERT_TRUE(HashPassword("long dates pass", withPassword.password, reason)) << reason;
+  const Status refused = ReplaceStudentRecord(File(), 2, record, withPassword);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_NE(refused.message.find("leave no room for the password check"), std::string::npos)
+      << refused.message;
+  EXPECT_EQ(ReadBytes(File()), bytes);
+  // One date of 20 characters and one of 8 leave room.
+  withPassword.WrittenExamDate = std::string(20, 'W');
+  withPassword.SimExamDate = "3/1/2026";
+  ASSERT_TRUE(ReplaceStudentRecord(File(), 2, record, withPassword).ok);
+  ASSERT_TRUE(ReadStudentFile(File(), file).ok);
+  EXPECT_EQ(file.records[1].WrittenExamDate, std::string(20, 'W'));
+  EXPECT_TRUE(VerifyPassword(file.records[1].password, "long dates pass"));
+}
 
 struct FieldCase {
   const char* name;
@@ -251,13 +407,14 @@ TEST_P(OverlongField, IsRefusedNotWrittenPastItsPlace) {
   EXPECT_EQ(bytes[127], 0xAA);  // nothing written
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Students, OverlongField,
-    ::testing::Values(FieldCase{"NameOf31", std::string(31, 'N'), "", "longer than its field"},
-                      FieldCase{"DateOf15", "A", "12/31/2026 12:00", "longer than its field"},
-                      FieldCase{"NameOutsideTheCodePage", "\xE2\x82\xAC\xF0\x9F\x98\x80", "",
-                                "cannot store"}),
-    testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(Students, OverlongField,
+                         ::testing::Values(FieldCase{"NameOf31", std::string(31, 'N'), "",
+                                                     "longer than its field"},
+                                           FieldCase{"DatePastTheRecord", "A", std::string(87, '1'),
+                                                     "longer than the record holds"},
+                                           FieldCase{"NameOutsideTheCodePage", "\xE2\x82\xAC\xF0\x9F\x98\x80",
+                                                     "", "cannot store"}),
+                         testing::CaseName());
 
 TEST_F(StudentFileTest, ReplaceWritesOnlyTheSameStudentsRecord) {
   WriteBytes(File(), FixtureFile());
@@ -309,6 +466,138 @@ TEST_F(StudentFileTest, FailedSaveLeavesThePreviousFileByteIdentical) {
     EXPECT_NE(replaced.message.find("cannot be saved"), std::string::npos) << replaced.message;
     EXPECT_EQ(ReadBytes(File()), before) << static_cast<int>(failing);
   }
+}
+
+// ---- Programs changing the file at once ----
+
+// A child process that waits at `gate` (until the parent closes its end), runs `work` and leaves with
+// its result as the exit status, without returning into the test.
+template <class Work>
+pid_t StartAtGate(int gate[2], Work work) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  ::close(gate[1]);
+  char byte = 0;
+  while (::read(gate[0], &byte, 1) < 0 && errno == EINTR) {
+  }
+  ::_exit(work());
+}
+
+// The exit status of child `pid`, or -1 when it did not exit normally.
+int ExitStatus(pid_t pid) {
+  int raw = 0;
+  while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// 16 programs at once, round after round: 8 register a new student each (as SUBMIT does) and 8 reset the
+// password of one of 8 existing students (as --reset-password does: read, hash, then change the record).
+// Every registration acknowledged is in the file at the number it was told, with its password; no two
+// share a number; every reset acknowledged is in force; nothing else is lost.
+TEST_F(StudentFileTest, ProgramsRegisteringAndResettingAtOnceLoseNothing) {
+  constexpr int kRounds = 20;
+  constexpr int kExisting = 8;
+  constexpr int kRegistering = 8;
+  std::string reason;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // The reserved record and the existing students, written at once.
+    Bytes start(kRecordBytes * (1 + kExisting), 0);
+    ASSERT_TRUE(EncodeStudentRecord(ReservedStudentRecord(), start.data()).ok);
+    for (int k = 0; k < kExisting; ++k) {
+      StudentRecord record;
+      ASSERT_TRUE(PadStudentName("OLD " + std::to_string(k), record.StudentName).ok);
+      record.StudentNumber = k + 1;
+      ASSERT_TRUE(HashPassword("old-password-" + std::to_string(k), record.password, reason)) << reason;
+      ASSERT_TRUE(
+          EncodeStudentRecord(record, start.data() + kRecordBytes * static_cast<std::size_t>(k + 1)).ok);
+    }
+    WriteBytes(File(), start);
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    std::vector<pid_t> registering;
+    std::vector<pid_t> resetting;
+    for (int i = 0; i < kRegistering; ++i) {
+      registering.push_back(StartAtGate(gate, [&, i] {
+        StudentRecord record;
+        std::string why;
+        if (!PadStudentName("NEW " + std::to_string(i), record.StudentName).ok ||
+            !HashPassword("new-password-" + std::to_string(i), record.password, why)) {
+          return 1;
+        }
+        int number = 0;
+        return AppendStudentRecord(File(), record, number).ok ? number : 1;
+      }));
+    }
+    for (int k = 0; k < kExisting; ++k) {
+      resetting.push_back(StartAtGate(gate, [&, k] {
+        StudentFile file;
+        if (!ReadStudentFile(File(), file).ok || file.RecordCount() < k + 2) return 1;
+        const StudentRecord before = file.records[static_cast<std::size_t>(k + 1)];
+        PasswordHash hash;
+        std::string why;
+        if (!HashPassword("reset-password-" + std::to_string(k), hash, why)) return 1;
+        StudentRecord written;
+        return ChangeStudentRecord(
+                   File(), k + 2, before, [&](StudentRecord& r) { r.password = hash; }, written)
+                       .ok
+                   ? 0
+                   : 1;
+      }));
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);  // every child starts now
+    std::vector<int> numbers;
+    for (pid_t pid : registering) numbers.push_back(ExitStatus(pid));
+    std::vector<int> resets;
+    for (pid_t pid : resetting) resets.push_back(ExitStatus(pid));
+
+    StudentFile file;
+    const Status read = ReadStudentFile(File(), file);
+    ASSERT_TRUE(read.ok) << read.message;
+    EXPECT_EQ(file.RecordCount(), 1 + kExisting + kRegistering);
+    std::set<int> distinct;
+    for (int i = 0; i < kRegistering; ++i) {
+      const int number = numbers[static_cast<std::size_t>(i)];
+      ASSERT_GE(number, 2) << "registration " << i << " was not acknowledged";
+      EXPECT_TRUE(distinct.insert(number).second) << "record " << number << " was given twice";
+      ASSERT_LE(number, file.RecordCount()) << "registration " << i << " is lost";
+      const StudentRecord& record = file.records[static_cast<std::size_t>(number - 1)];
+      EXPECT_EQ(TrimmedName(record.StudentName), "NEW " + std::to_string(i)) << "record " << number;
+      EXPECT_TRUE(VerifyPassword(record.password, "new-password-" + std::to_string(i)))
+          << "record " << number;
+    }
+    for (int k = 0; k < kExisting; ++k) {
+      EXPECT_EQ(resets[static_cast<std::size_t>(k)], 0) << "reset of record " << k + 2 << " was refused";
+      const StudentRecord& record = file.records[static_cast<std::size_t>(k + 1)];
+      EXPECT_EQ(TrimmedName(record.StudentName), "OLD " + std::to_string(k));
+      EXPECT_TRUE(VerifyPassword(record.password, "reset-password-" + std::to_string(k)))
+          << "the reset of record " << k + 2 << " was undone";
+    }
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
+// A lock that cannot be taken (here a folder stands where the lock file goes; in a read-only folder the
+// lock file cannot be made) leaves reading as it was and refuses every change, with a message, before
+// anything is written.
+TEST_F(StudentFileTest, LockThatCannotBeTakenStopsChangesButNotReading) {
+  WriteBytes(File(), FixtureFile());
+  std::filesystem::create_directory(FileLock::LockPathFor(File()));
+  StudentFile file;
+  const Status read = ReadStudentFile(File(), file);
+  ASSERT_TRUE(read.ok) << read.message;
+  EXPECT_EQ(file.RecordCount(), 4);
+  StudentRecord record;
+  ASSERT_TRUE(PadStudentName("NEW", record.StudentName).ok);
+  int number = 0;
+  const Status appended = AppendStudentRecord(File(), record, number);
+  EXPECT_FALSE(appended.ok);
+  EXPECT_NE(appended.message.find("cannot lock"), std::string::npos) << appended.message;
+  EXPECT_EQ(number, 0);
+  EXPECT_FALSE(ReplaceStudentRecord(File(), 2, file.records[1], record).ok);
+  EXPECT_EQ(ReadBytes(File()), FixtureFile());
 }
 
 struct PasswordCase {

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <functional>
 #include <string>
 
 #include "core/actions.h"
@@ -24,6 +25,9 @@ constexpr const char* kSetPassword =
     "YOUR RECORD HAS NO PASSWORD YET.  CHOOSE ONE OF AT LEAST 8 CHARACTERS, TYPE IT IN BOTH BOXES AND CLICK "
     "SIGN IN";
 constexpr const char* kWrongPassword = "THE PASSWORD IS NOT CORRECT.";
+constexpr const char* kForeignPasswordMessage =
+    "YOUR PASSWORD WAS SET BY ANOTHER VERSION OF THIS PROGRAM AND CANNOT BE CHECKED HERE.  ASK YOUR "
+    "INSTRUCTOR TO RESET IT.";
 
 // The certification screen's right-click topics, shown in the help window type "MainNoShow", and its
 // HELP page.
@@ -105,25 +109,22 @@ bool ReadRecord(Sim& sim, int recordNumber, StudentRecord& out) {
 }
 
 // Writes the signed-in student's record changed by `change`; a message when that cannot be done. The
-// shared values follow the record as written.
-template <class Change>
-bool UpdateSignedInRecord(Sim& sim, Change change) {
+// change applies to the record as the file holds it at the moment of writing (another program may have
+// changed it since sign-in). The shared values follow the record as written.
+bool UpdateSignedInRecord(Sim& sim, const std::function<void(StudentRecord&)>& change) {
   StudentRecord expected;
   if (!SignedInRecord(sim, expected)) {
     ShowMessage(sim, "No student is signed in: nothing was saved.");
     return false;
   }
   const int number = sim.certification.signIn.recordNumber;
-  StudentRecord current;
-  if (!ReadRecord(sim, number, current)) return false;
-  StudentRecord updated = current;
-  change(updated);
-  const Status written = ReplaceStudentRecord(StudentFilePath(sim), number, expected, updated);
-  if (!written.ok) {
-    ShowMessage(sim, written.message);
+  StudentRecord written;
+  const Status status = ChangeStudentRecord(StudentFilePath(sim), number, expected, change, written);
+  if (!status.ok) {
+    ShowMessage(sim, status.message);
     return false;
   }
-  CopyToShared(sim, updated, number);
+  CopyToShared(sim, written, number);
   return true;
 }
 
@@ -236,6 +237,12 @@ void SignInClicked(Sim& sim) {
   StudentRecord record;
   if (!ReadRecord(sim, number, record)) return;
   if (session.step == Step::Password) {
+    if (record.password.version == kForeignPassword) {
+      Beep(sim);
+      ClearTypedPasswords(sim);
+      ShowMessage(sim, kForeignPasswordMessage);
+      return;
+    }
     if (!VerifyPassword(record.password, session.password)) {
       Beep(sim);
       ClearTypedPasswords(sim);
@@ -255,12 +262,14 @@ void SignInClicked(Sim& sim) {
     ShowPasswordBoxes(sim, kEnterPassword, false);
     return;
   }
-  StudentRecord updated = record;
-  if (!NewPasswordCheck(sim, updated.password)) {
+  PasswordHash chosen;
+  if (!NewPasswordCheck(sim, chosen)) {
     ClearTypedPasswords(sim);
     return;
   }
-  const Status written = ReplaceStudentRecord(StudentFilePath(sim), number, record, updated);
+  StudentRecord updated;
+  const Status written = ChangeStudentRecord(
+      StudentFilePath(sim), number, record, [&](StudentRecord& r) { r.password = chosen; }, updated);
   if (!written.ok) {
     ClearTypedPasswords(sim);
     ShowMessage(sim, written.message);
@@ -311,11 +320,7 @@ void Submit(Sim& sim) {
 void TypedPassword(Sim& sim, const char* box, std::string& kept, const std::string& text) {
   if (!kept.empty()) sodium_memzero(kept.data(), kept.size());
   kept = text;
-  std::size_t characters = 0;
-  for (char c : text) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
-  }
-  SetCaption(sim, std::string("frmStudent.") + box, std::string(characters, '*'));
+  SetCaption(sim, std::string("frmStudent.") + box, std::string(CountCharacters(text), '*'));
 }
 
 // ---- The certification screen ----

@@ -2,8 +2,11 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
+
+#include "core/file_lock.h"
 
 namespace oxa {
 
@@ -14,14 +17,20 @@ constexpr std::size_t kNumberOffset = 0;
 constexpr std::size_t kNameOffset = 2;
 constexpr std::size_t kWrittenScoreOffset = kNameOffset + kStudentNameBytes;  // 32
 constexpr std::size_t kWrittenDateOffset = kWrittenScoreOffset + 2;           // 34
-// Inside the password block.
-constexpr std::size_t kVersionAt = 0;
-constexpr std::size_t kOpsAt = 2;
+// Inside the password block: the marked form this program writes.
+constexpr std::array<std::uint8_t, 4> kMarker = {'O', 'X', 'A', 'P'};
+constexpr std::size_t kFormAt = 4;
+constexpr std::size_t kOpsByteAt = 5;
+constexpr std::uint8_t kArgon2idForm = 2;
+// The older form, without a marker.
+constexpr std::size_t kOldFormAt = 0;
+constexpr std::size_t kOldZeroAt = 1;
+constexpr std::size_t kOldOpsAt = 2;
+constexpr std::uint8_t kOldArgon2idForm = 1;
+// Common to both.
 constexpr std::size_t kMemAt = 6;
 constexpr std::size_t kSaltAt = 10;
 constexpr std::size_t kHashAt = kSaltAt + kPasswordSaltBytes;
-
-constexpr std::uint8_t kArgon2idVersion = 1;
 // libsodium's own lower bounds for Argon2id.
 constexpr std::uint32_t kMinPasswordOpsLimit = 1;
 constexpr std::uint32_t kMinPasswordMemLimitKiB = 8;
@@ -66,41 +75,94 @@ std::string Hex(unsigned byte) {
   return std::string("0x") + kDigits[(byte >> 4) & 0xF] + kDigits[byte & 0xF];
 }
 
-// A date field at `offset`: its length, at most kExamDateBytes, then its characters. Advances `offset`.
-bool ReadDate(const std::uint8_t* bytes, std::size_t& offset, std::string& out, const char* what,
-              int recordNumber, std::string& error) {
-  const int length = static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
-  if (static_cast<std::size_t>(length) > kExamDateBytes) {
+// A date field at `offset`: its length, then its characters, leaving `after` bytes of the record for the
+// fields that follow. Advances `offset`.
+bool ReadDate(const std::uint8_t* bytes, std::size_t& offset, std::size_t after, std::string& out,
+              const char* what, int recordNumber, std::string& error) {
+  const std::size_t length = static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+  const std::size_t room = kRecordBytes - offset - 2 - after;
+  if (length > room) {
     error = Where(recordNumber) + "the " + what + " is " + std::to_string(length) +
-            " characters long; its field holds " + std::to_string(kExamDateBytes);
+            " characters long; the record holds at most " + std::to_string(room) + " there";
     return false;
   }
-  const std::string raw(reinterpret_cast<const char*>(bytes + offset + 2), static_cast<std::size_t>(length));
+  const std::string raw(reinterpret_cast<const char*>(bytes + offset + 2), length);
   if (unsigned byte = 0; UndefinedByte(raw, byte)) {
     error = Where(recordNumber) + "the " + what + " holds the byte " + Hex(byte) + ", which is no character";
     return false;
   }
   out = Cp1252ToUtf8(raw);
-  offset += 2 + static_cast<std::size_t>(length);
+  offset += 2 + length;
   return true;
 }
 
-bool WriteDate(std::uint8_t* bytes, std::size_t& offset, const std::string& date, const char* what,
-               std::string& error) {
+bool WriteDate(std::uint8_t* bytes, std::size_t& offset, std::size_t after, const std::string& date,
+               const char* what, std::string& error) {
   const std::optional<std::string> encoded = Utf8ToCp1252Exactly(date);
   if (!encoded) {
     error = std::string("the ") + what + " holds a character that the file cannot store";
     return false;
   }
-  if (encoded->size() > kExamDateBytes) {
-    error = std::string("the ") + what + " \"" + date + "\" is longer than its field (" +
-            std::to_string(kExamDateBytes) + " characters)";
+  const std::size_t room = kRecordBytes - offset - 2 - after;
+  if (encoded->size() > room) {
+    error = std::string("the ") + what + " \"" + date + "\" is longer than the record holds (" +
+            std::to_string(room) + " characters there)";
     return false;
   }
   WriteInt16(bytes + offset, static_cast<int>(encoded->size()));
   std::memcpy(bytes + offset + 2, encoded->data(), encoded->size());
   offset += 2 + encoded->size();
   return true;
+}
+
+bool LimitsWithinBounds(std::uint32_t opsLimit, std::uint32_t memLimitKiB) {
+  return opsLimit >= kMinPasswordOpsLimit && opsLimit <= kMaxPasswordOpsLimit &&
+         memLimitKiB >= kMinPasswordMemLimitKiB && memLimitKiB <= kMaxPasswordMemLimitKiB;
+}
+
+// The password check in the 58 bytes from kPasswordBlockOffset: the marked form, the older form, a marked
+// block of a form this program does not know, or filler (no password).
+void ReadPasswordBlock(const std::uint8_t* block, PasswordHash& out) {
+  out = PasswordHash();
+  auto readCheck = [&](std::uint32_t opsLimit) {
+    out.version = kArgon2idPassword;
+    out.opsLimit = opsLimit;
+    out.memLimitKiB = ReadUint32(block + kMemAt);
+    std::memcpy(out.salt.data(), block + kSaltAt, kPasswordSaltBytes);
+    std::memcpy(out.hash.data(), block + kHashAt, kPasswordHashBytes);
+  };
+  if (std::equal(kMarker.begin(), kMarker.end(), block)) {
+    if (block[kFormAt] == kArgon2idForm &&
+        LimitsWithinBounds(block[kOpsByteAt], ReadUint32(block + kMemAt))) {
+      readCheck(block[kOpsByteAt]);
+    } else {
+      out.version = kForeignPassword;
+      std::memcpy(out.foreign.data(), block, kPasswordBlockBytes);
+    }
+    return;
+  }
+  if (block[kOldFormAt] == kOldArgon2idForm && block[kOldZeroAt] == 0 &&
+      LimitsWithinBounds(ReadUint32(block + kOldOpsAt), ReadUint32(block + kMemAt))) {
+    readCheck(ReadUint32(block + kOldOpsAt));
+  }
+}
+
+// `password` as the marked block in the 58 bytes at `block`.
+Status WritePasswordBlock(const PasswordHash& password, std::uint8_t* block) {
+  if (password.version == kForeignPassword) {
+    std::memcpy(block, password.foreign.data(), kPasswordBlockBytes);
+    return Status::Ok();
+  }
+  if (password.version != kArgon2idPassword || !LimitsWithinBounds(password.opsLimit, password.memLimitKiB)) {
+    return Status::Error("the password check has a form or limits that the file cannot hold");
+  }
+  std::memcpy(block, kMarker.data(), kMarker.size());
+  block[kFormAt] = kArgon2idForm;
+  block[kOpsByteAt] = static_cast<std::uint8_t>(password.opsLimit);
+  WriteUint32(block + kMemAt, password.memLimitKiB);
+  std::memcpy(block + kSaltAt, password.salt.data(), kPasswordSaltBytes);
+  std::memcpy(block + kHashAt, password.hash.data(), kPasswordHashBytes);
+  return Status::Ok();
 }
 
 void EnsureSodium() {
@@ -170,34 +232,19 @@ Status DecodeStudentRecord(const std::uint8_t* bytes, int recordNumber, StudentR
   out.StudentName = Cp1252ToUtf8(name);
   out.WrittenScore = ReadInt16(bytes + kWrittenScoreOffset);
   std::size_t offset = kWrittenDateOffset;
-  if (!ReadDate(bytes, offset, out.WrittenExamDate, "written exam date", recordNumber, error)) {
+  // After the written date: the simulator score, the simulator date's length and the flag.
+  if (!ReadDate(bytes, offset, 6, out.WrittenExamDate, "written exam date", recordNumber, error)) {
     return Status::Error(error);
   }
   out.SimScore = ReadInt16(bytes + offset);
   offset += 2;
-  if (!ReadDate(bytes, offset, out.SimExamDate, "simulator exam date", recordNumber, error)) {
+  if (!ReadDate(bytes, offset, 2, out.SimExamDate, "simulator exam date", recordNumber, error)) {
     return Status::Error(error);
   }
   out.StudentFlag = ReadInt16(bytes + offset);
-  // The password block.
-  const std::uint8_t* block = bytes + kPasswordBlockOffset;
-  PasswordHash& password = out.password;
-  password.version = block[kVersionAt];
-  if (password.version == 0) return Status::Ok();
-  if (password.version != kArgon2idVersion) {
-    return Status::Error(Where(recordNumber) + "its password check has an unknown form (" +
-                         std::to_string(password.version) + ")");
-  }
-  password.opsLimit = ReadUint32(block + kOpsAt);
-  password.memLimitKiB = ReadUint32(block + kMemAt);
-  if (password.opsLimit < kMinPasswordOpsLimit || password.opsLimit > kMaxPasswordOpsLimit ||
-      password.memLimitKiB < kMinPasswordMemLimitKiB || password.memLimitKiB > kMaxPasswordMemLimitKiB) {
-    return Status::Error(Where(recordNumber) + "its password check asks for " +
-                         std::to_string(password.opsLimit) + " passes over " +
-                         std::to_string(password.memLimitKiB) + " KiB, outside the bounds");
-  }
-  std::memcpy(password.salt.data(), block + kSaltAt, kPasswordSaltBytes);
-  std::memcpy(password.hash.data(), block + kHashAt, kPasswordHashBytes);
+  offset += 2;
+  // The password block, where the fields leave it free.
+  if (offset <= kPasswordBlockOffset) ReadPasswordBlock(bytes + kPasswordBlockOffset, out.password);
   return Status::Ok();
 }
 
@@ -215,19 +262,23 @@ Status EncodeStudentRecord(const StudentRecord& record, std::uint8_t* bytes) {
   std::memcpy(out + kNameOffset, name->data(), name->size());
   WriteInt16(out + kWrittenScoreOffset, record.WrittenScore);
   std::size_t offset = kWrittenDateOffset;
-  if (!WriteDate(out, offset, record.WrittenExamDate, "written exam date", error))
+  if (!WriteDate(out, offset, 6, record.WrittenExamDate, "written exam date", error))
     return Status::Error(error);
   WriteInt16(out + offset, record.SimScore);
   offset += 2;
-  if (!WriteDate(out, offset, record.SimExamDate, "simulator exam date", error)) return Status::Error(error);
+  if (!WriteDate(out, offset, 2, record.SimExamDate, "simulator exam date", error))
+    return Status::Error(error);
   WriteInt16(out + offset, record.StudentFlag);
+  offset += 2;
   if (record.password.Present()) {
-    std::uint8_t* block = out + kPasswordBlockOffset;
-    block[kVersionAt] = record.password.version;
-    WriteUint32(block + kOpsAt, record.password.opsLimit);
-    WriteUint32(block + kMemAt, record.password.memLimitKiB);
-    std::memcpy(block + kSaltAt, record.password.salt.data(), kPasswordSaltBytes);
-    std::memcpy(block + kHashAt, record.password.hash.data(), kPasswordHashBytes);
+    if (offset > kPasswordBlockOffset) {
+      return Status::Error("the exam dates (" + std::to_string(offset - kWrittenDateOffset - 8) +
+                           " characters together) leave no room for the password check (at most " +
+                           std::to_string(2 * kExamDateBytes) + ")");
+    }
+    if (const Status block = WritePasswordBlock(record.password, out + kPasswordBlockOffset); !block.ok) {
+      return block;
+    }
   }
   std::memcpy(bytes, out, kRecordBytes);
   return Status::Ok();
@@ -269,49 +320,95 @@ Status ParseStudentFile(std::vector<std::uint8_t> bytes, const std::string& name
 }
 
 Status AppendStudentRecord(const std::filesystem::path& path, StudentRecord record, int& recordNumber) {
-  StudentFile file;
-  if (const Status loaded = Load(path, file); !loaded.ok) return loaded;
-  // A missing or empty file gets its reserved record first.
-  if (file.RecordCount() == 0) {
-    file.bytes.assign(kRecordBytes, 0);
-    const Status reserved = EncodeStudentRecord(ReservedStudentRecord(), file.bytes.data());
-    if (!reserved.ok) return reserved;
-    file.records.push_back(ReservedStudentRecord());
-  }
-  if (file.RecordCount() >= kMaxStudentRecords) {
-    return Status::Error("The student file " + path.string() + " is full: it holds " +
-                         std::to_string(kMaxStudentRecords) + " records.");
-  }
-  recordNumber = file.RecordCount() + 1;
-  record.StudentNumber = recordNumber - 1;
-  return Store(path, file, recordNumber, record);
+  return ChangeLocked(path, [&] {
+    StudentFile file;
+    if (const Status loaded = Load(path, file); !loaded.ok) return loaded;
+    // A missing or empty file gets its reserved record first.
+    if (file.RecordCount() == 0) {
+      file.bytes.assign(kRecordBytes, 0);
+      const Status reserved = EncodeStudentRecord(ReservedStudentRecord(), file.bytes.data());
+      if (!reserved.ok) return reserved;
+      file.records.push_back(ReservedStudentRecord());
+    }
+    if (file.RecordCount() >= kMaxStudentRecords) {
+      return Status::Error("The student file " + path.string() + " is full: it holds " +
+                           std::to_string(kMaxStudentRecords) + " records.");
+    }
+    const int number = file.RecordCount() + 1;
+    record.StudentNumber = number - 1;
+    const Status stored = Store(path, file, number, record);
+    if (stored.ok) recordNumber = number;
+    return stored;
+  });
+}
+
+Status ChangeStudentRecord(const std::filesystem::path& path, int recordNumber, const StudentRecord& expected,
+                           const std::function<void(StudentRecord&)>& change, StudentRecord& written) {
+  return ChangeLocked(path, [&] {
+    StudentFile file;
+    if (const Status loaded = Load(path, file); !loaded.ok) return loaded;
+    if (recordNumber < 2 || recordNumber > file.RecordCount()) {
+      return Status::Error("The student file " + path.string() + " no longer holds record " +
+                           std::to_string(recordNumber) + ".");
+    }
+    const StudentRecord& present = file.records[static_cast<std::size_t>(recordNumber - 1)];
+    if (present.StudentName != expected.StudentName || present.password != expected.password) {
+      return Status::Error("The student file " + path.string() + " has changed: record " +
+                           std::to_string(recordNumber) + " no longer belongs to the student who signed in.");
+    }
+    StudentRecord changed = present;
+    change(changed);
+    changed.StudentNumber = recordNumber - 1;
+    const Status stored = Store(path, file, recordNumber, changed);
+    if (stored.ok) written = changed;
+    return stored;
+  });
 }
 
 Status ReplaceStudentRecord(const std::filesystem::path& path, int recordNumber,
                             const StudentRecord& expected, const StudentRecord& record) {
-  StudentFile file;
-  if (const Status loaded = Load(path, file); !loaded.ok) return loaded;
-  if (recordNumber < 2 || recordNumber > file.RecordCount()) {
-    return Status::Error("The student file " + path.string() + " no longer holds record " +
-                         std::to_string(recordNumber) + ".");
-  }
-  const StudentRecord& present = file.records[static_cast<std::size_t>(recordNumber - 1)];
-  if (present.StudentName != expected.StudentName || present.password != expected.password) {
-    return Status::Error("The student file " + path.string() + " has changed: record " +
-                         std::to_string(recordNumber) + " no longer belongs to the student who signed in.");
-  }
-  StudentRecord written = record;
-  written.StudentNumber = recordNumber - 1;
-  return Store(path, file, recordNumber, written);
+  StudentRecord written;
+  return ChangeStudentRecord(
+      path, recordNumber, expected, [&](StudentRecord& present) { present = record; }, written);
 }
 
 // ---- Passwords ----
 
 bool AcceptablePassword(std::string_view password, std::string& reason) {
-  std::size_t characters = 0;
-  for (char c : password) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+  // 1. Text that a person can type at the sign-in: UTF-8, without NUL, byte-order mark or control
+  // characters.
+  if (ValidUtf8(password) != password) {
+    reason = "A PASSWORD MUST BE TEXT IN UTF-8.";
+    return false;
   }
+  std::size_t position = 0;
+  for (std::size_t i = 0; i < password.size(); ++position) {
+    const auto lead = static_cast<unsigned char>(password[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    std::uint32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(password[i + k]) & 0x3F);
+    i += length;
+    if (cp == 0) {
+      reason = "A PASSWORD CANNOT HOLD A NUL CHARACTER.";
+      return false;
+    }
+    if (cp == 0xFEFF) {
+      reason = "A PASSWORD CANNOT HOLD A BYTE-ORDER MARK (U+FEFF).";
+      return false;
+    }
+    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
+      static const char kDigits[] = "0123456789ABCDEF";
+      std::string code = "U+00";
+      code += kDigits[cp >> 4];
+      code += kDigits[cp & 0xF];
+      reason = "A PASSWORD CANNOT HOLD CONTROL CHARACTERS (" + code + " AT CHARACTER " +
+               std::to_string(position + 1) + ").";
+      return false;
+    }
+  }
+  // 2. Its length in characters.
+  const std::size_t characters = CountCharacters(password);
   if (characters < kMinPasswordCharacters) {
     reason = "A PASSWORD NEEDS AT LEAST " + std::to_string(kMinPasswordCharacters) + " CHARACTERS.";
     return false;
@@ -326,7 +423,7 @@ bool AcceptablePassword(std::string_view password, std::string& reason) {
 bool HashPassword(std::string_view password, PasswordHash& out, std::string& reason) {
   EnsureSodium();
   PasswordHash made;
-  made.version = kArgon2idVersion;
+  made.version = kArgon2idPassword;
   made.opsLimit = testOpsLimit != 0 ? testOpsLimit : kPasswordOpsLimit;
   made.memLimitKiB = testMemLimitKiB != 0 ? testMemLimitKiB : kPasswordMemLimitKiB;
   randombytes_buf(made.salt.data(), made.salt.size());
@@ -341,9 +438,7 @@ bool HashPassword(std::string_view password, PasswordHash& out, std::string& rea
 }
 
 bool VerifyPassword(const PasswordHash& stored, std::string_view password) {
-  if (stored.version != kArgon2idVersion) return false;
-  if (stored.opsLimit < kMinPasswordOpsLimit || stored.opsLimit > kMaxPasswordOpsLimit ||
-      stored.memLimitKiB < kMinPasswordMemLimitKiB || stored.memLimitKiB > kMaxPasswordMemLimitKiB) {
+  if (stored.version != kArgon2idPassword || !LimitsWithinBounds(stored.opsLimit, stored.memLimitKiB)) {
     return false;
   }
   EnsureSodium();

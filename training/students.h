@@ -11,30 +11,41 @@
 //           2 + n  SimExamDate      length n (0..14), then n characters
 //           2      StudentFlag      1 keeps CLEAR ALL EXAM DATA and HELP shown; carried over by every save
 //
-// The fields end at byte 70 at the latest (2 + 30 + 2 + (2 + 14) + 2 + (2 + 14) + 2). The rest of the
-// record is filler that the fields never reach; from byte 70 to its end it holds the student's password
-// check, a block that readers of the fields alone ignore:
+// A date may be of any length that leaves room for the fields after it (at most 86 characters for both
+// together); the dates this program writes are at most 14 characters each, so the fields end by byte 70.
+// The rest of the record is filler, which other programs may leave holding anything. From byte 70 to its
+// end, this program keeps the student's password check there, a block that readers of the fields alone
+// ignore and that is known by its marker:
 //
-//       70      1  version          0 no password yet, 1 Argon2id
-//       71      1  (zero)
-//       72      4  opslimit         Argon2id passes, unsigned little-endian
+//       70      4  marker           "OXAP"
+//       74      1  form             2 (Argon2id)
+//       75      1  opslimit         Argon2id passes
 //       76      4  memlimit         Argon2id memory in KiB, unsigned little-endian
 //       80     16  salt             random, per student and per password
 //       96     32  hash             Argon2id of the password with the salt and the two limits
 //
+// Records written before the marker carry the same check in an older form, still read: byte 70 = 1,
+// byte 71 = 0, opslimit as 4 bytes at 72, then memlimit, salt and hash as above, both limits within the
+// bounds below. Filler that is neither (zeros, blanks, another writer's leftovers), or a block that the
+// dates reach into, is a record without a password: its student chooses one at the next sign-in. A block
+// with the marker but another form or limits outside the bounds comes from another version of this
+// program: that record's password cannot be checked here (its student cannot sign in until an instructor
+// resets it), and the block is written back unchanged with the record.
+//
 // Only the salted, slow hash is stored, never the password. The limits are stored with the hash, so a
 // record hashed with other limits still verifies.
 //
-// Every file read is untrusted: a file that ends inside a record, a date longer than its field, a student
-// number that is not its record number - 1, or a password block this reader does not know (another
-// version, limits outside the bounds below) is refused with a message that names the record, and no
-// record is written to such a file. Every write rewrites the whole file through RecordFile::Save (a new
-// file renamed over the old), so a failed write leaves the previous file whole.
+// Every file read is untrusted: a file that ends inside a record, a date that runs past the record, a
+// student number that is not its record number - 1, or a name or date holding a byte that is no character
+// is refused with a message that names the record, and no record is written to such a file. Every write
+// rewrites the whole file through RecordFile::Save (a new file renamed over the old), so a failed write
+// leaves the previous file whole.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,9 +55,10 @@
 namespace oxa {
 
 inline constexpr std::size_t kStudentNameBytes = 30;
-inline constexpr std::size_t kExamDateBytes = 14;  // the longest date a field holds
+// The longest date this program writes; two such dates leave the password block its place.
+inline constexpr std::size_t kExamDateBytes = 14;
 inline constexpr std::size_t kPasswordBlockOffset =
-    2 + kStudentNameBytes + 2 + (2 + kExamDateBytes) + 2 + (2 + kExamDateBytes) + 2;  // 68
+    2 + kStudentNameBytes + 2 + (2 + kExamDateBytes) + 2 + (2 + kExamDateBytes) + 2;  // 70
 inline constexpr std::size_t kPasswordSaltBytes = 16;
 inline constexpr std::size_t kPasswordHashBytes = 32;
 inline constexpr std::size_t kPasswordBlockBytes = 10 + kPasswordSaltBytes + kPasswordHashBytes;  // 58
@@ -59,15 +71,22 @@ inline constexpr std::size_t kMaxPasswordCharacters = 64;
 // The most characters typed for a name.
 inline constexpr std::size_t kMaxTypedNameCharacters = 24;
 
+// The kinds of password check a record holds.
+inline constexpr std::uint8_t kNoPassword = 0;
+inline constexpr std::uint8_t kArgon2idPassword = 1;
+inline constexpr std::uint8_t kForeignPassword = 0xFF;  // marked, but of a form this program cannot check
+
 // The password check of a record.
 struct PasswordHash {
-  std::uint8_t version = 0;  // 0 none, 1 Argon2id
+  std::uint8_t version = kNoPassword;
   std::uint32_t opsLimit = 0;
   std::uint32_t memLimitKiB = 0;
   std::array<std::uint8_t, kPasswordSaltBytes> salt{};
   std::array<std::uint8_t, kPasswordHashBytes> hash{};
+  // kForeignPassword: the block as read, written back unchanged.
+  std::array<std::uint8_t, kPasswordBlockBytes> foreign{};
 
-  bool Present() const { return version != 0; }
+  bool Present() const { return version != kNoPassword; }
   bool operator==(const PasswordHash&) const = default;
 };
 
@@ -99,8 +118,9 @@ std::string TrimmedName(std::string_view field);
 // One record from its 128 bytes; `recordNumber` (from 1) checks the student number and names the record
 // in a message.
 Status DecodeStudentRecord(const std::uint8_t* bytes, int recordNumber, StudentRecord& out);
-// One record into its 128 bytes. Refuses a name longer than its field or a date longer than 14 bytes,
-// rather than writing past their places.
+// One record into its 128 bytes, the filler zero but for the password block. Refuses a name longer than
+// its field, dates that do not fit the record, or dates that reach into the password block of a record
+// that has a password, rather than writing past their places.
 Status EncodeStudentRecord(const StudentRecord& record, std::uint8_t* bytes);
 // The reserved first record: number 0, a blank name, no scores, no dates, flag 0, no password.
 StudentRecord ReservedStudentRecord();
@@ -110,18 +130,29 @@ StudentRecord ReservedStudentRecord();
 Status ReadStudentFile(const std::filesystem::path& path, StudentFile& out);
 // Checks a file's bytes as ReadStudentFile does; `name` names the file in a message.
 Status ParseStudentFile(std::vector<std::uint8_t> bytes, const std::string& name, StudentFile& out);
-// Adds `record` as the file's next record, with StudentNumber = its record number - 1, and saves. The
-// file is read again first: a file that cannot be read is not written. `recordNumber` gets the number.
+// The writers below change the file under its FileLock (Students.dat.lock): they read it again under the
+// lock, change one record and save, so that programs registering and saving at once never undo each
+// other's records, and no two registrations get one record number. A file that cannot be read or locked
+// is not written.
+//
+// Adds `record` as the file's next record, with StudentNumber = its record number - 1, and saves.
+// `recordNumber` gets the number once the record is saved.
 Status AppendStudentRecord(const std::filesystem::path& path, StudentRecord record, int& recordNumber);
-// Replaces record `recordNumber` (2 or more) with `record`, and saves; only while the file still holds
-// the student of `expected` there (the same name field and password check), so that a file replaced
-// meanwhile never gets another student's results.
+// Applies `change` to record `recordNumber` (2 or more) as the file holds it now, and saves; only while
+// the file still holds the student of `expected` there (the same name field and password check), so that
+// a file replaced meanwhile never gets another student's results. `written` gets the record as saved.
+Status ChangeStudentRecord(const std::filesystem::path& path, int recordNumber, const StudentRecord& expected,
+                           const std::function<void(StudentRecord&)>& change, StudentRecord& written);
+// Replaces record `recordNumber` with `record` (its StudentNumber set to recordNumber - 1), on the same
+// condition as ChangeStudentRecord.
 Status ReplaceStudentRecord(const std::filesystem::path& path, int recordNumber,
                             const StudentRecord& expected, const StudentRecord& record);
 
 // ---- Passwords ----
 
-// Whether `password` can be chosen: between 8 and 64 characters. The reason when not.
+// Whether `password` can be chosen: UTF-8 text of 8 to 64 characters (code points) that a person can
+// type, so without a NUL, a byte-order mark or a control character (U+0000..U+001F, U+007F..U+009F).
+// The reason when not.
 bool AcceptablePassword(std::string_view password, std::string& reason);
 // A fresh salted Argon2id hash of `password` with the program's limits. False (with the reason) when
 // the hash cannot be computed (the memory cannot be had).

@@ -11,9 +11,12 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QValidator>
 
 #include <algorithm>
 #include <cmath>
+
+#include "core/record_file.h"
 
 namespace oxa::ui {
 
@@ -346,12 +349,40 @@ void ListWidget::mousePressEvent(QMouseEvent* event) {
 
 // ---- TextBoxWidget ----
 
+namespace {
+
+// The characters (code points) of a box's text, counted as the core counts them: a character outside the
+// Basic Multilingual Plane is one, though QString holds it as two UTF-16 units.
+std::size_t CharactersOf(const QString& text) {
+  return oxa::CountCharacters(text.toStdString());
+}
+
+// A masked box's limit in characters (QLineEdit::setMaxLength counts UTF-16 units, so an emoji would
+// count twice).
+class CharacterLimit final : public QValidator {
+ public:
+  CharacterLimit(std::size_t limit, QObject* parent) : QValidator(parent), limit_(limit) {}
+  State validate(QString& input, int&) const override {
+    return CharactersOf(input) <= limit_ ? Acceptable : Invalid;
+  }
+
+ private:
+  std::size_t limit_;
+};
+
+}  // namespace
+
 TextBoxWidget::TextBoxWidget(ControlId id, const InputSink& sink, QWidget* parent)
     : QLineEdit(parent), ControlWidget(id, sink), masked_(LayoutOf(id).passwordMask) {
   const ControlLayout& layout = LayoutOf(id);
   setReadOnly(layout.readOnly);
-  if (masked_) setEchoMode(QLineEdit::Password);
-  if (layout.maxLength > 0) setMaxLength(layout.maxLength);
+  if (masked_) {
+    setEchoMode(QLineEdit::Password);
+    if (layout.maxLength > 0)
+      setValidator(new CharacterLimit(static_cast<std::size_t>(layout.maxLength), this));
+  } else if (layout.maxLength > 0) {
+    setMaxLength(layout.maxLength);
+  }
   setAlignment(AlignmentOf(layout.align) | Qt::AlignVCenter);
   connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
     Report({InputEvent::Kind::Change, MouseButton::Left, text.toStdString()});
@@ -361,11 +392,12 @@ TextBoxWidget::TextBoxWidget(ControlId id, const InputSink& sink, QWidget* paren
 void TextBoxWidget::Apply(const Control& control) {
   if (masked_) {
     // The model never holds the password, only a '*' per character: it empties the box, and a password
-    // typed by a script shows as its stars; what the user types stays as typed.
+    // typed by a script shows as its stars; what the user types stays as typed. Characters are counted
+    // on both sides as code points, so a character outside the BMP is never taken for two.
     const QString stars = FromUtf8(control.caption);
     if (stars.isEmpty()) {
       if (!text().isEmpty()) clear();
-    } else if (stars.size() != text().size()) {
+    } else if (oxa::CountCharacters(control.caption) != CharactersOf(text())) {
       setText(stars);
     }
   } else {

@@ -3,6 +3,7 @@
 // question numbers take clicks, and the read-only text boxes show the model's texts in its colours.
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -38,6 +39,17 @@ QWidget* WidgetOf(Controller& c, const char* window, const char* control) {
   return w == nullptr ? nullptr : w->findChild<QWidget*>(QString::fromLatin1(control));
 }
 
+// Types `text` into `box` as a keyboard or an input method does: one key press and release per character
+// (code point), carrying the whole character, two UTF-16 units for one outside the Basic Multilingual
+// Plane; the event loop's turn (Pump) follows each key, as in the program. QTest::keyClicks cannot carry
+// such a character: it sends each UTF-16 unit through QChar::toLatin1(), which turns it into nothing.
+void TypeCharacters(Controller& c, QWidget* box, const QString& text) {
+  for (const char32_t cp : text.toUcs4()) {
+    QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString::fromUcs4(&cp, 1), Qt::NoModifier);
+    c.Pump();
+  }
+}
+
 }  // namespace
 
 class CertificationGuiTest : public QObject {
@@ -67,6 +79,73 @@ class CertificationGuiTest : public QObject {
     c.sim().view["frmStudent.txtPassword"].caption.clear();
     c.Pump();
     QVERIFY(box->text().isEmpty());
+  }
+
+  // A password holding characters outside the Basic Multilingual Plane, typed key by key: the box keeps
+  // what was typed (no character turns into literal stars), the right password signs in, and a wrong one
+  // with the same tail does not. The box takes 64 such characters, as the rule counts them.
+  void passwordsOutsideTheBmpAreKeptAsTyped() {
+    QTemporaryDir dir;
+    Controller c(Options(dir));
+    oxa::OpenSignIn(c.sim());
+    c.Pump();
+    QTest::mouseClick(WidgetOf(c, "frmStudent", "cmdNoReturning"), Qt::LeftButton);
+    c.Pump();
+    auto* box = qobject_cast<QLineEdit*>(WidgetOf(c, "frmStudent", "txtPassword"));
+    auto* again = qobject_cast<QLineEdit*>(WidgetOf(c, "frmStudent", "txtPasswordAgain"));
+    QVERIFY(box != nullptr && again != nullptr);
+    const QString right = QStringLiteral("\U0001F512 rods in, rods out");  // a lock, then ASCII
+    const QString wrong = QStringLiteral("\U0001F600 rods in, rods out");  // a face, the same tail
+    QTest::keyClicks(WidgetOf(c, "frmStudent", "txtAcceptName"), QStringLiteral("EMOJI STUDENT"));
+    c.Pump();
+    TypeCharacters(c, box, right);
+    QCOMPARE(box->text(), right);
+    QCOMPARE(QString::fromStdString(c.sim().certification.signIn.password), right);
+    QCOMPARE(QString::fromStdString(c.sim().view["frmStudent.txtPassword"].caption), QString(19, u'*'));
+    TypeCharacters(c, again, right);
+    QTest::mouseClick(WidgetOf(c, "frmStudent", "cmdSubmitName"), Qt::LeftButton);
+    c.Pump();
+    QVERIFY(c.sim().certification.signIn.signedIn);
+    oxa::StudentFile file;
+    QVERIFY(oxa::ReadStudentFile(std::filesystem::path(dir.path().toStdString()) / "Students.dat", file).ok);
+    QCOMPARE(file.RecordCount(), 2);
+    QVERIFY(oxa::VerifyPassword(file.records[1].password, right.toStdString()));
+
+    // Signing in again: the wrong one is refused, the right one signs in.
+    auto signInWith = [&](const QString& password) {
+      oxa::OpenSignIn(c.sim());
+      c.Pump();
+      QTest::mouseClick(WidgetOf(c, "frmStudent", "cmdLogin"), Qt::LeftButton);
+      c.Pump();
+      auto* list = qobject_cast<QListWidget*>(WidgetOf(c, "frmStudent", "lstStudents"));
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+      QTest::mouseClick(WidgetOf(c, "frmStudent", "cmdSelectName"), Qt::LeftButton);
+      c.Pump();
+      auto* passwordBox = qobject_cast<QLineEdit*>(WidgetOf(c, "frmStudent", "txtPassword"));
+      TypeCharacters(c, passwordBox, password);
+      QTest::mouseClick(WidgetOf(c, "frmStudent", "cmdSignIn"), Qt::LeftButton);
+      c.Pump();
+      return c.sim().certification.signIn.signedIn;
+    };
+    QVERIFY(!signInWith(wrong));
+    QCOMPARE(c.messageBoxes().size(), std::size_t{1});
+    QMessageBox* refused = c.messageBoxes().front();
+    QCOMPARE(refused->text(), QStringLiteral("THE PASSWORD IS NOT CORRECT."));
+    QTest::mouseClick(refused->button(QMessageBox::Ok), Qt::LeftButton);
+    c.Pump();
+    QVERIFY(signInWith(right));
+
+    // 65 characters outside the BMP: the box stops at 64 characters (128 UTF-16 units).
+    oxa::OpenSignIn(c.sim());
+    c.Pump();
+    QTest::mouseClick(WidgetOf(c, "frmStudent", "cmdNoReturning"), Qt::LeftButton);
+    c.Pump();
+    QString long65;
+    for (int i = 0; i < 65; ++i) long65 += QStringLiteral("\U0001F512");
+    box = qobject_cast<QLineEdit*>(WidgetOf(c, "frmStudent", "txtPassword"));
+    TypeCharacters(c, box, long65);
+    QCOMPARE(box->text(), long65.left(128));
+    QCOMPARE(c.sim().view["frmStudent.txtPassword"].caption, std::string(64, '*'));
   }
 
   // A click on a name chooses its line; SELECT then asks for that student's password.
