@@ -4,6 +4,7 @@
 
 int RunPanelGuiTests(int argc, char** argv);
 int RunCertificationGuiTests(int argc, char** argv);
+int RunListWidgetGuiTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
   int failed = 0;
   failed += RunPanelGuiTests(argc, argv) != 0 ? 1 : 0;
   failed += RunCertificationGuiTests(argc, argv) != 0 ? 1 : 0;
+  failed += RunListWidgetGuiTests(argc, argv) != 0 ? 1 : 0;
   return failed;
 }
