@@ -9,6 +9,7 @@
 #include <QPolygonF>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QStringList>
 #include <QStyleOptionViewItem>
 #include <QTextBlockFormat>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace oxa::ui {
 
@@ -371,7 +373,7 @@ int ListWidget::RowHeight() const {
   QStyleOptionViewItem option;
   initViewItemOption(&option);
   const QModelIndex first = model()->index(0, 0, rootIndex());
-  rowHeight_ = std::max({1, text, itemDelegateForIndex(first)->sizeHint(option, first).height()});
+  rowHeight_ = std::max(1, itemDelegateForIndex(first)->sizeHint(option, first).height());
   return rowHeight_;
 }
 
@@ -392,6 +394,7 @@ void ListWidget::MeasureRows(int first, int last) {
 
 void ListWidget::Remeasure() {
   rowHeight_ = 0;
+  texts_.clear();
   contentWidth_ = 0;
   MeasureRows(0, count() - 1);
   updateGeometries();
@@ -459,18 +462,39 @@ void ListWidget::reset() {
 void ListWidget::paintEvent(QPaintEvent* event) {
   if (count() == 0) return;
   QPainter painter(viewport());
-  QStyleOptionViewItem option;
-  initViewItemOption(&option);
-  const QStyle::State state = option.state;
-  const QModelIndex current = currentIndex();
+  const QPalette::ColorGroup group = isEnabled() ? QPalette::Normal : QPalette::Disabled;
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  const int textTop = (RowHeight() - fontMetrics().height()) / 2;
+  // Each row's text is laid out once, when it first comes into view: a line added at the top moves
+  // every row down, and only the new one is new.
+  std::unordered_map<const QListWidgetItem*, QStaticText> drawn;
   const auto [first, last] = RowsBetween(event->rect().top(), event->rect().bottom());
   for (int row = first; row <= last; ++row) {
+    const QListWidgetItem* line = item(row);
     const QModelIndex index = model()->index(row, 0, rootIndex());
-    option.rect = visualRect(index);
-    option.state = state;
-    if (selectionModel()->isSelected(index)) option.state |= QStyle::State_Selected;
-    if (hasFocus() && index == current) option.state |= QStyle::State_HasFocus;
-    itemDelegateForIndex(index)->paint(&painter, option, index);
+    const QRect rect = visualRect(index);
+    auto cached = texts_.find(line);
+    QStaticText text;
+    if (cached != texts_.end() && cached->second.text() == line->text()) {
+      text = cached->second;
+    } else {
+      text.setText(line->text());
+      text.setTextFormat(Qt::PlainText);
+      text.prepare(QTransform(), font());
+    }
+    // Asked of the selection by index: an item finds its own index by searching the list.
+    const bool selected = selectionModel()->isSelected(index);
+    if (selected) painter.fillRect(rect, palette().brush(group, QPalette::Highlight));
+    painter.setPen(palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    painter.drawStaticText(QPoint(rect.left() + margin, rect.top() + textTop), text);
+    drawn.emplace(line, std::move(text));
+  }
+  // Only what was drawn is kept (a row that scrolled away is laid out again when it returns), and a
+  // partial repaint keeps the rest.
+  if (event->rect() == viewport()->rect()) {
+    texts_ = std::move(drawn);
+  } else {
+    texts_.merge(drawn);
   }
 }
 

@@ -6,12 +6,14 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStaticText>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <utility>
 
 #include "core/actions.h"
@@ -212,6 +214,9 @@ class ListWidget final : public QListWidget, public ControlWidget {
   std::size_t shownLines_ = 0;    // how many of them
   mutable int rowHeight_ = 0;     // pixels; 0: not measured at the present font
   int contentWidth_ = 0;          // pixels: the widest line with its margins
+  // The rows last drawn, their text laid out at the present font (checked against the row's text, since
+  // a row made later may take the address of one deleted).
+  std::unordered_map<const QListWidgetItem*, QStaticText> texts_;
 };
 
 // A one-line text box; every edit is reported. A read-only box takes no typing. A masked box shows a
