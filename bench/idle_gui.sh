@@ -2,7 +2,7 @@
 # The desktop program at rest: CPU time while it runs IC 6 for a while at 1x and at 50x, resident memory,
 # and the time from start to the panel on screen. Runs oxa in a real X server (Xvfb).
 # Then the alarm list at 50x: a run whose list already holds about 30,000 lines (a custom IC saved by
-# oxa-sim) gets a line or two every tick; the ticks must come at the speed the panel shows.
+# oxa-sim) gets a line or two every tick; the program must still sleep between ticks.
 #
 #   bench/idle_gui.sh [BUILD_DIR] [SECONDS]
 #
@@ -56,11 +56,12 @@ measure 1
 measure 50
 
 # The alarm list: IC 1 with the mode switch turned from STARTUP to RUN and back every tick (at this
-# pressure RUN scrams; from then on each turn posts a line or two), for $ticks ticks at 50x, then back to
-# the title screen and EXIT OXA. The run starts from a custom IC whose list oxa-sim filled the same way.
+# pressure RUN scrams; from then on each turn posts a line or two), at 50x, from a custom IC whose list
+# oxa-sim filled the same way. A program that falls behind its clock works without pause (100% of a
+# core); one that keeps the speed the panel shows sleeps between ticks.
 alarm_list() {
-  local ticks=$((seconds * 50)) fill=21000
-  local data script start end pid cpu0 cpu1 lines
+  local fill=21000 ticks=$(((seconds + 5) * 50))
+  local data script pid cpu0 cpu1 lines rss
   data=$(mktemp -d)
   cp -r "$build/app/Data/." "$data/"
   script="$data/toggle.txt"
@@ -69,25 +70,22 @@ alarm_list() {
   "$sim" --ic 1 --ticks "$fill" --script "$script" --data "$data" --save-slot 1 --description "ALARM LIST" \
     >/dev/null 2>&1 || { echo "alarm list: oxa-sim could not save the custom IC" >&2; return 1; }
   lines=$("$sim" --ic 7 --slot 1 --ticks 0 --data "$data" --state - 2>/dev/null |
-          awk '/"AlarmLineCount"/ { gsub(/[^0-9]/, ""); print; exit }')
-  awk -v n="$ticks" 'BEGIN { for (t = 0; t < n; ++t) print t, "click", (t % 2 ? "cmdStartup" : "cmdRun");
-                             print n, "click cmdExitSim"; print n, "click frmInit.cmdExit";
-                             print n, "click frmSplashReg.cmdExit" }' >"$script"
+          grep -o '"AlarmLineCount": *[0-9]*' | grep -o '[0-9]*$')
+  awk -v n="$ticks" 'BEGIN { for (t = 0; t < n; ++t) print t, "click", (t % 2 ? "cmdStartup" : "cmdRun") }' \
+    >"$script"
   "$oxa" --data "$data" --ic 7 --slot 1 --speed 50 --script "$script" >/dev/null 2>&1 &
   pid=$!
   until xdotool search --onlyvisible --name "OXA NUCLEAR PLANT SIMULATOR" >/dev/null 2>&1; do sleep 0.01; done
-  start=$(date +%s.%N)
+  sleep 2  # let the start settle
   cpu0=$(cpu_seconds $pid)
-  # Until the program ends by itself; CPU time is read just before.
-  while kill -0 $pid 2>/dev/null; do
-    cpu1=$(cpu_seconds $pid 2>/dev/null || echo "$cpu1")
-    sleep 0.05
-  done
-  end=$(date +%s.%N)
+  sleep "$seconds"
+  cpu1=$(cpu_seconds $pid)
+  rss=$(awk '/VmRSS/ { print $2 }' "/proc/$pid/status")
+  kill $pid
   wait $pid 2>/dev/null || true
   rm -rf "$data"
-  awk -v n="$ticks" -v l="$lines" -v a="$cpu0" -v b="$cpu1" -v st="$start" -v en="$end" \
-    'BEGIN { printf "alarm list of %d lines at 50x: %d ticks in %.1f s, the plant ran at %.1fx, CPU %.2f%% of one core\n",
-             l, n, en - st, n / (en - st), 100 * (b - a) / (en - st) }'
+  awk -v l="$lines" -v a="$cpu0" -v b="$cpu1" -v t="$seconds" -v rss="$rss" \
+    'BEGIN { printf "alarm list from %d lines, a line or two a tick at 50x: CPU %.2f%% of one core over %d s, RSS %.1f MB\n",
+             l, 100 * (b - a) / t, t, rss / 1024 }'
 }
 alarm_list
