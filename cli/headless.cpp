@@ -319,7 +319,7 @@ Status HeadlessRunner::SaveSlot(int slot, const std::string& description) {
   PlantState s = sim_.state;
   const Control& alarms = sim_.view["frmPanel.lstAlarmDisplay"];
   s.AlarmLineCount = static_cast<int>(alarms.items.size());
-  s.SavedAlarmLines = alarms.items;
+  s.SavedAlarmLines = std::vector<std::string>(alarms.items);
   return SaveSnapshotToSlot(s, sim_.UserDir(), slot, description);
 }
 
@@ -329,13 +329,13 @@ std::string HeadlessRunner::StateJson() const {
   sim_.state.ForEachField([&](const char* name, const auto& value) { state[name] = ToJson(value); });
   root["state"] = std::move(state);
   const Control* alarms = sim_.view.Find("frmPanel.lstAlarmDisplay");
-  root["alarms"] = alarms != nullptr ? alarms->items : std::vector<std::string>{};
+  root["alarms"] = alarms != nullptr ? std::vector<std::string>(alarms->items) : std::vector<std::string>{};
   nlohmann::json view = nlohmann::json::object();
   sim_.view.ForEach([&view](std::string_view name, const Control& c) {
     nlohmann::json entry{{"caption", c.caption}, {"foreColor", c.foreColor}, {"backColor", c.backColor},
                          {"visible", c.visible}, {"enabled", c.enabled},     {"left", c.left},
                          {"top", c.top},         {"width", c.width},         {"height", c.height}};
-    if (!c.items.empty()) entry["items"] = c.items;
+    if (!c.items.empty()) entry["items"] = std::vector<std::string>(c.items);
     if (c.listIndex >= 0) entry["listIndex"] = c.listIndex;
     view[std::string(name)] = std::move(entry);
   });

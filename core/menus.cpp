@@ -174,7 +174,7 @@ void StartSaveAsNewIC(Sim& sim) {
   // 2. The alarm list, newest first.
   const Control& alarms = Ctl(sim, "frmPanel.lstAlarmDisplay");
   s.AlarmLineCount = static_cast<int>(alarms.items.size());
-  s.SavedAlarmLines = alarms.items;
+  s.SavedAlarmLines = std::vector<std::string>(alarms.items);
   // 3. The snapshot, marked "EMPTY" until its description is saved.
   const Status saved = SaveCustomIC(sim);
   if (!saved.ok) {

@@ -262,7 +262,7 @@ void ViewState::ResetWindow(std::string_view window) {
 
 void ViewState::InsertTop(ControlId listId, std::string line) {
   Control& list = (*this)[listId];
-  list.items.insert(list.items.begin(), std::move(line));
+  list.items.push_front(std::move(line));
   list.listIndex = 0;
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/format.h"
+#include "core/list_lines.h"
 
 namespace oxa {
 
@@ -66,7 +67,7 @@ struct Control {
   bool visible = true;
   bool enabled = true;
   double left = 0, top = 0, width = 0, height = 0;  // twips
-  std::vector<std::string> items;                   // list boxes
+  ListLines items;                                  // list boxes, top line first
   int listIndex = -1;                               // selected list line, -1 none
   bool checked = false;                             // check boxes
 

@@ -63,7 +63,7 @@ class RodSelect : public ::testing::Test {
     }
     return red;
   }
-  const std::vector<std::string>& Alarms() { return t.view("frmPanel.lstAlarmDisplay").items; }
+  const ListLines& Alarms() { return t.view("frmPanel.lstAlarmDisplay").items; }
 
   TestSim t;
 };

@@ -1,5 +1,6 @@
 #include "ui/widgets.h"
 
+#include <QAbstractItemDelegate>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -7,7 +8,10 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QStaticText>
 #include <QStringList>
+#include <QStyleOptionViewItem>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -15,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "core/record_file.h"
 
@@ -311,30 +316,47 @@ ListWidget::ListWidget(ControlId id, const InputSink& sink, QWidget* parent)
   setFocusPolicy(Qt::NoFocus);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setFrameShape(QFrame::Panel);
   setFrameShadow(QFrame::Sunken);
 }
 
 void ListWidget::Apply(const Control& control) {
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Base, ToQColor(control.backColor));
-  palette.setColor(QPalette::Text, ToQColor(control.foreColor));
-  // The selected line: lighter on a dark list (the alarm list), dark blue on a light one (the names).
-  const QColor back = ToQColor(control.backColor);
-  const bool light = back.lightness() > 200;
-  palette.setColor(QPalette::Highlight, light ? QColor(0, 0, 128) : back.lighter(160));
-  palette.setColor(QPalette::HighlightedText, light ? QColor(Qt::white) : ToQColor(control.foreColor));
-  setPalette(palette);
-  // The list changes at its top: rebuild it only when its lines differ.
-  const int count = static_cast<int>(control.items.size());
-  bool same = count == this->count();
-  for (int i = 0; same && i < count; ++i) {
-    same = item(i)->text() == FromUtf8(control.items[static_cast<std::size_t>(i)]);
+  if (!coloured_ || control.backColor != backColor_ || control.foreColor != foreColor_) {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, ToQColor(control.backColor));
+    palette.setColor(QPalette::Text, ToQColor(control.foreColor));
+    // The selected line: lighter on a dark list (the alarm list), dark blue on a light one (the names).
+    const QColor back = ToQColor(control.backColor);
+    const bool light = back.lightness() > 200;
+    palette.setColor(QPalette::Highlight, light ? QColor(0, 0, 128) : back.lighter(160));
+    palette.setColor(QPalette::HighlightedText, light ? QColor(Qt::white) : ToQColor(control.foreColor));
+    setPalette(palette);
+    backColor_ = control.backColor;
+    foreColor_ = control.foreColor;
+    coloured_ = true;
   }
-  if (!same) {
+  const ListLines& lines = control.items;
+  const bool grownAtTop = lines.generation() == generation_ && lines.size() >= shownLines_ &&
+                          static_cast<std::size_t>(count()) == shownLines_;
+  if (!grownAtTop) {
+    // Other lines: show them all.
+    QStringList all;
+    all.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::string& line : lines) all.append(FromUtf8(line));
     clear();
-    for (const std::string& line : control.items) addItem(FromUtf8(line));
+    addItems(all);
+  } else if (lines.size() > shownLines_) {
+    // Lines added at the top since the last change: insert just those, in their order.
+    const std::size_t added = lines.size() - shownLines_;
+    QStringList top;
+    top.reserve(static_cast<qsizetype>(added));
+    for (std::size_t i = 0; i < added; ++i) top.append(FromUtf8(lines[i]));
+    insertItems(0, top);
   }
+  generation_ = lines.generation();
+  shownLines_ = lines.size();
   setCurrentRow(control.listIndex);
 }
 
@@ -345,6 +367,259 @@ void ListWidget::mousePressEvent(QMouseEvent* event) {
     if (index.isValid()) Report({InputEvent::Kind::Choose, MouseButton::Left, {}, index.row()});
   }
   QListWidget::mousePressEvent(event);
+}
+
+int ListWidget::RowHeight() const {
+  if (rowHeight_ > 0) return rowHeight_;
+  const int text = fontMetrics().height() + 2;
+  if (count() == 0) return text;  // not remembered: the first row measures it
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  const QModelIndex first = model()->index(0, 0, rootIndex());
+  rowHeight_ = std::max(1, itemDelegateForIndex(first)->sizeHint(option, first).height());
+  return rowHeight_;
+}
+
+std::pair<int, int> ListWidget::RowsBetween(int top, int bottom) const {
+  const int height = RowHeight();
+  const int first = std::max(0, (top + verticalOffset()) / height);
+  const int last = std::min(count() - 1, (bottom + verticalOffset()) / height);
+  return {first, last};
+}
+
+void ListWidget::MeasureRows(int first, int last) {
+  const QFontMetrics metrics(font());
+  const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+  for (int row = std::max(0, first); row <= last && row < count(); ++row) {
+    contentWidth_ = std::max(contentWidth_, metrics.horizontalAdvance(item(row)->text()) + margins);
+  }
+}
+
+void ListWidget::Remeasure() {
+  rowHeight_ = 0;
+  texts_.clear();
+  contentWidth_ = 0;
+  MeasureRows(0, count() - 1);
+  updateGeometries();
+  viewport()->update();
+}
+
+void ListWidget::changeEvent(QEvent* event) {
+  QListWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) Remeasure();
+}
+
+QRect ListWidget::visualRect(const QModelIndex& index) const {
+  if (!index.isValid() || index.model() != model() || index.parent() != rootIndex()) return {};
+  const int height = RowHeight();
+  return QRect(-horizontalOffset(), index.row() * height - verticalOffset(),
+               std::max(viewport()->width(), contentWidth_), height);
+}
+
+void ListWidget::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  if (!index.isValid()) return;
+  const int height = RowHeight();
+  const int top = index.row() * height;
+  const int page = viewport()->height();
+  int value = verticalScrollBar()->value();
+  switch (hint) {
+    case EnsureVisible:
+      if (top < value) {
+        value = top;
+      } else if (top + height > value + page) {
+        value = top + height - page;
+      }
+      break;
+    case PositionAtTop:
+      value = top;
+      break;
+    case PositionAtBottom:
+      value = top + height - page;
+      break;
+    case PositionAtCenter:
+      value = top - (page - height) / 2;
+      break;
+  }
+  verticalScrollBar()->setValue(value);
+}
+
+QModelIndex ListWidget::indexAt(const QPoint& point) const {
+  if (point.y() < 0 || point.x() + horizontalOffset() < 0) return {};
+  const int row = (point.y() + verticalOffset()) / RowHeight();
+  if (row >= count() || point.x() + horizontalOffset() >= std::max(viewport()->width(), contentWidth_))
+    return {};
+  return model()->index(row, 0, rootIndex());
+}
+
+void ListWidget::doItemsLayout() {
+  // Rows are placed by arithmetic: nothing to lay out but the scroll bars.
+  QAbstractItemView::doItemsLayout();
+}
+
+void ListWidget::reset() {
+  QAbstractItemView::reset();
+  contentWidth_ = 0;
+  updateGeometries();
+}
+
+void ListWidget::paintEvent(QPaintEvent* event) {
+  if (count() == 0) return;
+  QPainter painter(viewport());
+  const QPalette::ColorGroup group = isEnabled() ? QPalette::Normal : QPalette::Disabled;
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  const int textTop = (RowHeight() - fontMetrics().height()) / 2;
+  // Each row's text is laid out once, when it first comes into view: a line added at the top moves
+  // every row down, and only the new one is new.
+  std::unordered_map<const QListWidgetItem*, QStaticText> drawn;
+  const auto [first, last] = RowsBetween(event->rect().top(), event->rect().bottom());
+  for (int row = first; row <= last; ++row) {
+    const QListWidgetItem* line = item(row);
+    const QModelIndex index = model()->index(row, 0, rootIndex());
+    const QRect rect = visualRect(index);
+    auto cached = texts_.find(line);
+    QStaticText text;
+    if (cached != texts_.end() && cached->second.text() == line->text()) {
+      text = cached->second;
+    } else {
+      text.setText(line->text());
+      text.setTextFormat(Qt::PlainText);
+      text.prepare(QTransform(), font());
+    }
+    // Asked of the selection by index: an item finds its own index by searching the list.
+    const bool selected = selectionModel()->isSelected(index);
+    if (selected) painter.fillRect(rect, palette().brush(group, QPalette::Highlight));
+    painter.setPen(palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    painter.drawStaticText(QPoint(rect.left() + margin, rect.top() + textTop), text);
+    drawn.emplace(line, std::move(text));
+  }
+  // Only what was drawn is kept (a row that scrolled away is laid out again when it returns), and a
+  // partial repaint keeps the rest.
+  if (event->rect() == viewport()->rect()) {
+    texts_ = std::move(drawn);
+  } else {
+    texts_.merge(drawn);
+  }
+}
+
+void ListWidget::resizeEvent(QResizeEvent* event) {
+  QAbstractItemView::resizeEvent(event);
+}
+
+void ListWidget::scrollContentsBy(int dx, int dy) {
+  viewport()->scroll(dx, dy);
+}
+
+void ListWidget::rowsInserted(const QModelIndex& parent, int start, int end) {
+  QAbstractItemView::rowsInserted(parent, start, end);
+  MeasureRows(start, end);
+  updateGeometries();
+  viewport()->update();
+}
+
+void ListWidget::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+  QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
+  viewport()->update();
+}
+
+void ListWidget::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                             const QList<int>& roles) {
+  QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+  MeasureRows(topLeft.row(), bottomRight.row());
+  updateGeometries();
+}
+
+int ListWidget::horizontalOffset() const {
+  return horizontalScrollBar()->value();
+}
+
+int ListWidget::verticalOffset() const {
+  return verticalScrollBar()->value();
+}
+
+QModelIndex ListWidget::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
+  if (count() == 0) return {};
+  const QModelIndex current = currentIndex();
+  const int page = std::max(1, viewport()->height() / RowHeight());
+  int row = current.isValid() ? current.row() : -1;
+  switch (action) {
+    case MoveUp:
+    case MovePrevious:
+      --row;
+      break;
+    case MoveDown:
+    case MoveNext:
+      ++row;
+      break;
+    case MovePageUp:
+      row -= page;
+      break;
+    case MovePageDown:
+      row += page;
+      break;
+    case MoveHome:
+      row = 0;
+      break;
+    case MoveEnd:
+      row = count() - 1;
+      break;
+    case MoveLeft:
+    case MoveRight:
+      return current;
+  }
+  return model()->index(std::clamp(row, 0, count() - 1), 0, rootIndex());
+}
+
+void ListWidget::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+  const QRect area = rect.normalized();
+  const auto [first, last] = RowsBetween(area.top(), area.bottom());
+  QItemSelection selection;
+  if (first <= last) {
+    selection.select(model()->index(first, 0, rootIndex()), model()->index(last, 0, rootIndex()));
+  }
+  selectionModel()->select(selection, command);
+}
+
+QRegion ListWidget::visualRegionForSelection(const QItemSelection& selection) const {
+  QRegion region;
+  const int height = RowHeight();
+  const int width = std::max(viewport()->width(), contentWidth_);
+  for (const QItemSelectionRange& range : selection) {
+    if (!range.isValid() || range.parent() != rootIndex()) continue;
+    // Clipped to the viewport, so that a long selection stays a small rectangle.
+    const int top = std::max(range.top() * height - verticalOffset(), -height);
+    const int bottom =
+        std::min((range.bottom() + 1) * height - verticalOffset(), viewport()->height() + height);
+    if (top < bottom) region += QRect(-horizontalOffset(), top, width, bottom - top);
+  }
+  return region;
+}
+
+void ListWidget::updateGeometries() {
+  const QSize page = viewport()->size();
+  const int height = RowHeight();
+  verticalScrollBar()->setSingleStep(height);
+  verticalScrollBar()->setPageStep(page.height());
+  verticalScrollBar()->setRange(0, std::max(0, count() * height - page.height()));
+  horizontalScrollBar()->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
+  horizontalScrollBar()->setPageStep(page.width());
+  horizontalScrollBar()->setRange(0, std::max(0, contentWidth_ - page.width()));
+  QAbstractItemView::updateGeometries();
+}
+
+bool ListWidget::isIndexHidden(const QModelIndex&) const {
+  return false;
+}
+
+void ListWidget::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+  QAbstractItemView::selectionChanged(selected, deselected);
+}
+
+void ListWidget::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QAbstractItemView::currentChanged(current, previous);
+}
+
+QSize ListWidget::viewportSizeHint() const {
+  return QSize(contentWidth_, count() * RowHeight());
 }
 
 // ---- TextBoxWidget ----

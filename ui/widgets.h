@@ -6,11 +6,15 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStaticText>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
+#include <unordered_map>
+#include <utility>
 
 #include "core/actions.h"
 #include "core/view_state.h"
@@ -153,17 +157,66 @@ class LabelWidget final : public QWidget, public ControlWidget {
 
 // A list box (the alarm list: newest line on top, white on dark grey; the students' names). A line the
 // user clicks is reported as chosen; the model decides what is selected.
+//
+// The alarm list grows without limit, so nothing here visits every line on a change: the lines added at
+// the top since the last change are inserted and nothing else; every line is one text row of one height,
+// so the place of a row is arithmetic (row x height), and painting, hit testing, selecting and scrolling
+// touch only the rows concerned. The list view's own item layout, which measures every row after every
+// insertion, never runs.
 class ListWidget final : public QListWidget, public ControlWidget {
  public:
   ListWidget(ControlId id, const InputSink& sink, QWidget* parent);
   void Apply(const Control& control) override;
   QWidget* widget() override { return this; }
 
+  QRect visualRect(const QModelIndex& index) const override;
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+  QModelIndex indexAt(const QPoint& point) const override;
+  void doItemsLayout() override;
+  void reset() override;
+
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void rowsInserted(const QModelIndex& parent, int start, int end) override;
+  void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                   const QList<int>& roles = QList<int>()) override;
+  int horizontalOffset() const override;
+  int verticalOffset() const override;
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+  QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+  void updateGeometries() override;
+  bool isIndexHidden(const QModelIndex& index) const override;
+  void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  QSize viewportSizeHint() const override;
 
  private:
+  // Pixels of one row; measured from the first row at the present font.
+  int RowHeight() const;
+  // Rows `first` .. `last` (rows of the viewport, clipped to the list) that the viewport's pixel rows
+  // `top` .. `bottom` show.
+  std::pair<int, int> RowsBetween(int top, int bottom) const;
+  // Widens the content to the widest of rows first .. last.
+  void MeasureRows(int first, int last);
+  void Remeasure();
+
   double points_;
+  Color backColor_ = 0;
+  Color foreColor_ = 0;
+  bool coloured_ = false;         // the palette shows backColor_ and foreColor_
+  std::uint64_t generation_ = 0;  // of the lines shown (ListLines::generation)
+  std::size_t shownLines_ = 0;    // how many of them
+  mutable int rowHeight_ = 0;     // pixels; 0: not measured at the present font
+  int contentWidth_ = 0;          // pixels: the widest line with its margins
+  // The rows last drawn, their text laid out at the present font (checked against the row's text, since
+  // a row made later may take the address of one deleted).
+  std::unordered_map<const QListWidgetItem*, QStaticText> texts_;
 };
 
 // A one-line text box; every edit is reported. A read-only box takes no typing. A masked box shows a

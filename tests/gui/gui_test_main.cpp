@@ -7,6 +7,7 @@ int RunCertificationGuiTests(int argc, char** argv);
 int RunWindowsGuiTests(int argc, char** argv);
 int RunViewersGuiTests(int argc, char** argv);
 int RunDesktopProbeGuiTests(int argc, char** argv);
+int RunListWidgetGuiTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
   failed += RunWindowsGuiTests(argc, argv) != 0 ? 1 : 0;
   failed += RunViewersGuiTests(argc, argv) != 0 ? 1 : 0;
   failed += RunDesktopProbeGuiTests(argc, argv) != 0 ? 1 : 0;
+  failed += RunListWidgetGuiTests(argc, argv) != 0 ? 1 : 0;
   return failed;
 }
