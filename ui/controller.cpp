@@ -330,9 +330,11 @@ void Controller::ApplyChanges() {
   // Backdrops first: the windows shown over them belong to them.
   std::stable_partition(toRaise_.begin(), toRaise_.end(), [](ControlId id) { return IsBackdrop(id); });
   bool popUpShown = false;
+  std::vector<MirrorWindow*> shown;
   for (ControlId id : toRaise_) {
     if (!sim_->view.Get(id).visible || !IsWindow(id)) continue;
     MirrorWindow* w = EnsureWindow(id);
+    shown.push_back(w);
     SetOwner(w);
     w->ShowOn(screen(), VisiblePanel(), options_.screen.isEmpty());
     std::erase(shownOrder_, id);
@@ -341,7 +343,7 @@ void Controller::ApplyChanges() {
     stackingChanged = true;
   }
   toRaise_.clear();
-  if (stackingChanged) RestoreStacking();
+  if (!shown.empty()) RestoreStacking(shown);
   KeepPopUpClear(popUpShown || stackingChanged);
 }
 
@@ -397,13 +399,12 @@ QWidget* Controller::TopWindow() const {
   return VisibleBackdrop();
 }
 
-void Controller::RestoreStacking() {
-  // What a window manager does with the owners, done by hand for a display without one (and harmless with
-  // one): backdrops at the bottom, every window above its owner, the lesson pop-up above the panel's other
-  // windows, and a modal window above everything.
-  for (MirrorWindow* w : windows()) {
-    if (w->isVisible() && w->declaration().backdrop) w->lower();
-  }
+void Controller::RestoreStacking(const std::vector<MirrorWindow*>& shown) {
+  // What a window manager does with the owners, done by hand for a display without one: each window shown
+  // now goes above what it is shown over, with the windows it owns above it again; backdrops at the
+  // bottom; the lesson pop-up above the panel's other windows, and a modal window above everything. Only
+  // the windows shown now are raised, so that a window manager (which keeps owned windows above their
+  // owner itself) is never asked to raise an owner over its own small windows.
   std::vector<MirrorWindow*> order;
   for (ControlId id : shownOrder_) {
     MirrorWindow* w = window(ControlName(id));
@@ -415,8 +416,13 @@ void Controller::RestoreStacking() {
       if (other != w && OwnerOf(other) == w) self(self, other);
     }
   };
-  for (MirrorWindow* w : order) {
-    if (OwnerOf(w) == nullptr) raiseWithOwned(raiseWithOwned, w);
+  for (MirrorWindow* w : shown) {
+    if (!w->isVisible()) continue;
+    if (w->declaration().backdrop) {
+      w->lower();
+    } else if (std::find(order.begin(), order.end(), w) != order.end()) {
+      raiseWithOwned(raiseWithOwned, w);
+    }
   }
   if (MirrorWindow* popUp = window("frmPopTutorial"); popUp != nullptr && popUp->isVisible()) popUp->raise();
   if (QWidget* top = TopWindow(); top != nullptr && !TopModalWindow(*sim_).empty()) top->raise();

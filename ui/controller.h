@@ -147,8 +147,8 @@ class Controller final : public QObject, public Host {
   QWidget* TopWindow() const;
   // Makes the help or PDF window belong to TopWindow().
   void OwnViewer(QWidget* viewer);
-  // Restacks the shown windows as their owners say (for a display without a window manager).
-  void RestoreStacking();
+  // Stacks the windows just shown as their owners say (for a display without a window manager).
+  void RestoreStacking(const std::vector<MirrorWindow*>& shown);
   // Moves the lesson pop-up off what its page asks the trainee to use or watch, when it covers it.
   void KeepPopUpClear(bool moved);
   void ArmTimer();
@@ -194,7 +194,7 @@ class Controller final : public QObject, public Host {
   QAction* muteAction_ = nullptr;
   QActionGroup* speedGroup_ = nullptr;
   QLabel* timeStatus_ = nullptr;
-  QString timeStatusShown_;  // what the label shows, so that it is restyled only on a change
+  QString timeStatusShown_;              // what the label shows, so that it is restyled only on a change
   std::unique_ptr<DesktopProbe> probe_;  // the desktop test's view of the windows; usually none
 };
 

@@ -407,7 +407,20 @@ class Desktop:
             self.x("xdotool", "click", "1")
             if verb == "click":
                 wanted = f"{ref} click"
-                if not self.wait_for(lambda: wanted in self.new_inputs(before), 3):
+                received = self.wait_for(lambda: wanted in self.new_inputs(before), 3)
+                if not received and not self.new_inputs(before):
+                    # Nothing at all arrived: a window manager may still have been placing or focusing
+                    # the window when the button went down. A trainee clicks again; so does the test,
+                    # once, at the control's place as the program now gives it, and says so.
+                    print(f"NOTE [{self.label}] step {step.number:02d} {step.name}: no input arrived; "
+                          f"clicking {ref} once more", flush=True)
+                    rect = self.control(step, ref)
+                    if rect is None:
+                        return False
+                    self.point_at(step, ref, rect)
+                    self.x("xdotool", "click", "1")
+                    received = self.wait_for(lambda: wanted in self.new_inputs(before), 3)
+                if not received:
                     self.fail(step, "input", f"the program received no click on {ref} (it received: "
                                              f"{self.new_inputs(before) or 'nothing'})")
             elif verb == "click-blocked":
