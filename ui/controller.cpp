@@ -334,7 +334,9 @@ void Controller::ApplyChanges() {
   for (ControlId id : toRaise_) {
     if (!sim_->view.Get(id).visible || !IsWindow(id)) continue;
     MirrorWindow* w = EnsureWindow(id);
-    shown.push_back(w);
+    // A main window shown again while it is up is not raised again: that could lift it over its own small
+    // windows.
+    if (!(w->isVisible() && w->declaration().placement == WindowPlacement::Maximised)) shown.push_back(w);
     SetOwner(w);
     w->ShowOn(screen(), VisiblePanel(), options_.screen.isEmpty());
     std::erase(shownOrder_, id);

@@ -330,12 +330,14 @@ void MirrorWindow::ShowOn(const QRect& area, const MirrorWindow* panel, bool man
       return;
     }
     // Maximised by the window manager, so that the frame and the title bar stay inside the free area.
+    // Raised only when it comes up: raising it again could lift it over its own small windows.
+    const bool wasVisible = isVisible();
     if (managed) {
       showMaximized();
-    } else if (!isVisible()) {
+    } else if (!wasVisible) {
       show();
     }
-    raise();
+    if (!wasVisible) raise();
     return;
   }
   QRect target;
