@@ -68,6 +68,18 @@ bool IsBackdrop(ControlId id) {
   return std::find(backdrops.begin(), backdrops.end(), id) != backdrops.end();
 }
 
+// Makes `owner` (nullptr: none) the window `window` stays above, as window managers read it.
+void SetTransientParent(QWidget* window, const QWidget* owner) {
+  window->winId();  // the native window, so that it can be given a transient parent before it is mapped
+  QWindow* parent = owner != nullptr ? owner->windowHandle() : nullptr;
+  if (window->windowHandle()->transientParent() == parent) return;
+  // The window manager reads the owner when the window is mapped: a shown window is mapped again.
+  const bool shown = window->isVisible();
+  if (shown) window->hide();
+  window->windowHandle()->setTransientParent(parent);
+  if (shown) window->show();
+}
+
 QString SpeedText(double factor) {
   return factor < 1 ? QString::number(factor) + QStringLiteral("x")
                     : QString::number(factor, 'f', 0) + QStringLiteral("x");
@@ -378,14 +390,7 @@ MirrorWindow* Controller::VisibleBackdrop() const {
 
 void Controller::SetOwner(MirrorWindow* w) {
   MirrorWindow* owner = OwnerOf(w);
-  w->winId();  // the native window, so that it can be given a transient parent before it is mapped
-  QWindow* parent = owner != nullptr ? owner->windowHandle() : nullptr;
-  if (w->windowHandle()->transientParent() == parent) return;
-  // The window manager reads the owner when the window is mapped: a shown window is mapped again.
-  const bool shown = w->isVisible();
-  if (shown) w->hide();
-  w->windowHandle()->setTransientParent(parent);
-  if (shown) w->show();
+  SetTransientParent(w, owner);
 }
 
 QWidget* Controller::TopWindow() const {
@@ -651,14 +656,7 @@ void Controller::ShowHelpTopic(std::string_view topic, std::string_view helpWind
 }
 
 void Controller::OwnViewer(QWidget* viewer) {
-  viewer->winId();
-  QWidget* top = TopWindow();
-  QWindow* parent = top != nullptr ? top->windowHandle() : nullptr;
-  if (viewer->windowHandle()->transientParent() == parent) return;
-  const bool shown = viewer->isVisible();
-  if (shown) viewer->hide();
-  viewer->windowHandle()->setTransientParent(parent);
-  if (shown) viewer->show();
+  SetTransientParent(viewer, TopWindow());
 }
 
 void Controller::CloseHelp() {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "gui_options.h"
 #include "ui/controller.h"
 #include "ui/desktop_probe.h"
 #include "ui/mirror_window.h"
@@ -15,14 +16,7 @@ using oxa::ui::Controller;
 
 namespace {
 
-Controller::Options VirtualOptions() {
-  Controller::Options options;
-  options.dataDir = OXA_GUI_DATA_DIR;
-  options.virtualClock = true;
-  options.screen = QRect(0, 0, 1024, 768);
-  options.sound = false;
-  return options;
-}
+using oxa::testing::VirtualOptions;
 
 // Sets OXA_DESKTOP_PROBE for one test.
 class ProbeVariable {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/alarms.h"
+#include "gui_options.h"
 #include "ui/controller.h"
 #include "ui/mirror_window.h"
 
@@ -18,14 +19,7 @@ using oxa::ui::Controller;
 
 namespace {
 
-Controller::Options VirtualOptions() {
-  Controller::Options options;
-  options.dataDir = OXA_GUI_DATA_DIR;
-  options.virtualClock = true;
-  options.screen = QRect(0, 0, 1024, 768);
-  options.sound = false;
-  return options;
-}
+using oxa::testing::VirtualOptions;
 
 QListWidget* AlarmList(Controller& c) {
   oxa::ui::MirrorWindow* panel = c.window("frmPanel");

@@ -21,6 +21,7 @@
 #include "cli/script_player.h"
 #include "core/actions.h"
 #include "core/window_layout.h"
+#include "gui_options.h"
 #include "ui/annunciator.h"
 #include "ui/controller.h"
 #include "ui/help_viewer.h"
@@ -34,14 +35,7 @@ using oxa::ui::MirrorWindow;
 
 namespace {
 
-Controller::Options VirtualOptions() {
-  Controller::Options options;
-  options.dataDir = OXA_GUI_DATA_DIR;
-  options.virtualClock = true;
-  options.screen = QRect(0, 0, 1024, 768);
-  options.sound = false;
-  return options;
-}
+using oxa::testing::VirtualOptions;
 
 // The widget of `control` ("frmPanel.cmdRodOut") in its window.
 QWidget* WidgetOf(Controller& c, const char* window, const char* control) {

@@ -20,25 +20,18 @@
 
 #include "core/sim.h"
 #include "core/window_layout.h"
+#include "gui_options.h"
 #include "training/tutorial.h"
 #include "ui/controller.h"
 #include "ui/help_viewer.h"
 #include "ui/mirror_window.h"
 
 using oxa::ControlHandle;
+using oxa::testing::VirtualOptions;
 using oxa::ui::Controller;
 using oxa::ui::MirrorWindow;
 
 namespace {
-
-Controller::Options Options(QSize screen) {
-  Controller::Options options;
-  options.dataDir = OXA_GUI_DATA_DIR;
-  options.virtualClock = true;
-  options.screen = QRect(QPoint(0, 0), screen);
-  options.sound = false;
-  return options;
-}
 
 QRect GlobalRect(const QWidget* widget) {
   return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
@@ -95,7 +88,7 @@ class WindowsGuiTest : public QObject {
   }
   void everyWindowLiesInsideTheScreen() {
     QFETCH(QSize, screen);
-    Controller c(Options(screen));
+    Controller c(VirtualOptions(screen));
     c.StartRun(6);
     c.RunVirtual(2);
     for (oxa::ControlId id : oxa::DeclaredWindows()) {
@@ -121,7 +114,7 @@ class WindowsGuiTest : public QObject {
   void eccsWindowStaysOnScreen_data() { everyWindowLiesInsideTheScreen_data(); }
   void eccsWindowStaysOnScreen() {
     QFETCH(QSize, screen);
-    Controller c(Options(screen));
+    Controller c(VirtualOptions(screen));
     c.StartRun(6);
     c.RunVirtual(2);
     c.Input(ControlHandle("frmPanel.cmdECCS"),
@@ -134,7 +127,7 @@ class WindowsGuiTest : public QObject {
 
   // On a wide screen the panel is scaled and centred: the pop-up follows the frame it is placed beside.
   void popUpFollowsThePanelAsDrawn() {
-    Controller c(Options(QSize(1920, 1080)));
+    Controller c(VirtualOptions(QSize(1920, 1080)));
     c.StartRun(1, [](oxa::PlantState& s) {
       s.LessonNumber = 1;
       s.TutorialActive = 1;
@@ -153,7 +146,7 @@ class WindowsGuiTest : public QObject {
 
   // Lesson 5's pages 507 to 511 ask the trainee to watch APRM and CORE FLOW: the pop-up moves off them.
   void popUpKeepsClearOfTheReadingsItsPageNames() {
-    Controller c(Options(QSize(1024, 768)));
+    Controller c(VirtualOptions(QSize(1024, 768)));
     c.StartRun(5, [](oxa::PlantState& s) {
       s.LessonNumber = 5;
       s.TutorialActive = 1;
@@ -173,7 +166,7 @@ class WindowsGuiTest : public QObject {
 
   // Page 131 names rods 18-03 and 34-03: with the rod map open, the pop-up covers neither.
   void popUpKeepsClearOfTheRodsItsPageNames() {
-    Controller c(Options(QSize(1024, 768)));
+    Controller c(VirtualOptions(QSize(1024, 768)));
     c.StartRun(1, [](oxa::PlantState& s) {
       s.LessonNumber = 1;
       s.TutorialActive = 1;
@@ -202,7 +195,7 @@ class WindowsGuiTest : public QObject {
   void moreInfoHelpNeverCoversThePopUp_data() { everyWindowLiesInsideTheScreen_data(); }
   void moreInfoHelpNeverCoversThePopUp() {
     QFETCH(QSize, screen);
-    Controller c(Options(screen));
+    Controller c(VirtualOptions(screen));
     c.StartRun(6, [](oxa::PlantState& s) {
       s.LessonNumber = 7;
       s.TutorialActive = 1;
@@ -228,7 +221,7 @@ class WindowsGuiTest : public QObject {
 
   // A modal window's own window manager hints: application modal, owned by the window it answers.
   void deleteConfirmationIsModalOverTheCustomICWindow() {
-    Controller c(Options(QSize(1024, 768)));
+    Controller c(VirtualOptions(QSize(1024, 768)));
     c.StartProgram();
     oxa::ShowWindow(c.sim(), "frmBlank");
     oxa::ShowWindow(c.sim(), "frmCustomIC");
@@ -248,7 +241,7 @@ class WindowsGuiTest : public QObject {
   // With --data, the settings live in that folder.
   void settingsLiveInTheDataFolderWhenGiven() {
     QTemporaryDir dir;
-    Controller::Options options = Options(QSize(1024, 768));
+    Controller::Options options = VirtualOptions(QSize(1024, 768));
     options.virtualClock = false;
     options.wallSeconds = [] { return 0.0; };
     options.settingsFile = dir.filePath(QStringLiteral("oxa.ini")).toStdString();
@@ -263,7 +256,7 @@ class WindowsGuiTest : public QObject {
 
   // The speed label reads well on the panel and is restyled only when the speed changes.
   void speedLabelIsReadableAndRestyledOnlyOnAChange() {
-    Controller::Options options = Options(QSize(1024, 768));
+    Controller::Options options = VirtualOptions(QSize(1024, 768));
     options.virtualClock = false;
     options.wallSeconds = [] { return 0.0; };
     Controller c(options);
