@@ -200,11 +200,11 @@ Status HeadlessRunner::RunProgram() {
     tickLimit = tickLimit || sim_.ticksCompleted >= options_.ticks;
     return traceFailed_ || tickLimit || host_.programEnded;
   };
-  sim_.onTickCompleted = [this] {
+  sim_.tickCompleted.Add([this] {
     WriteTraceRow();
     Observe();
     player_.OnTick(static_cast<long>(sim_.ticksCompleted));
-  };
+  });
   host_.holdMessageBoxes = true;
   try {
     StartProgram(sim_, options_.screenWidth, options_.screenHeight);
@@ -272,11 +272,11 @@ Status HeadlessRunner::Run() {
   }
 
   sim_.stopRequested = [this] { return traceFailed_ || sim_.ticksCompleted >= options_.ticks; };
-  sim_.onTickCompleted = [this] {
+  sim_.tickCompleted.Add([this] {
     WriteTraceRow();
     Observe();
     player_.OnTick(static_cast<long>(sim_.ticksCompleted));
-  };
+  });
   ShowWindow(sim_, "frmPanel");
   HideWindow(sim_, "frmBlank");
   try {

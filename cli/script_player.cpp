@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <istream>
 #include <iterator>
@@ -9,13 +10,14 @@
 #include <stdexcept>
 
 #include "core/actions.h"
+#include "core/window_layout.h"
 
 namespace oxa {
 
 namespace {
 
-const char* const kVerbs[] = {"click", "press",  "release", "right", "select",
-                              "type",  "choose", "post",    "answer"};
+const char* const kVerbs[] = {"click", "press",  "release", "up",     "right", "select",
+                              "type",  "choose", "post",    "answer", "close"};
 
 bool KnownVerb(const std::string& verb) {
   for (const char* v : kVerbs) {
@@ -77,25 +79,6 @@ bool ParseWhen(const std::string& when, ScriptAction& action, std::string& probl
 
 }  // namespace
 
-int RodOfIdentifier(const std::string& id) {
-  if (id.size() != 5 || id[2] != '-') return 0;
-  for (int i : {0, 1, 3, 4}) {
-    if (id[static_cast<std::size_t>(i)] < '0' || id[static_cast<std::size_t>(i)] > '9') return 0;
-  }
-  const int column = std::stoi(id.substr(0, 2));
-  const int row = std::stoi(id.substr(3, 2));
-  // Rows run 59..03 in steps of 4 from rod 1; see the core map.
-  static const int kFirstRod[15] = {1, 8, 17, 28, 41, 56, 71, 86, 101, 116, 131, 146, 159, 170, 179};
-  static const int kRods[15] = {7, 9, 11, 13, 15, 15, 15, 15, 15, 15, 15, 13, 11, 9, 7};
-  if ((59 - row) % 4 != 0 || row < 3 || row > 59) return 0;
-  const int r = (59 - row) / 4;
-  const int firstColumn = 30 - 2 * (kRods[r] - 1);
-  if ((column - firstColumn) % 4 != 0 || column < firstColumn) return 0;
-  const int k = (column - firstColumn) / 4;
-  if (k >= kRods[r]) return 0;
-  return kFirstRod[r] + k;
-}
-
 Status ParseScriptText(std::string_view text, std::vector<ScriptAction>& out) {
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   int number = 0;
@@ -138,6 +121,12 @@ Status ParseScriptText(std::string_view text, std::vector<ScriptAction>& out) {
     } else if (action.verb == "answer") {
       if (target != "OK") return Status::Error(where + "a message box has only the button OK");
       action.target = target;
+    } else if (action.verb == "close") {
+      if (target.find('.') != std::string::npos || !KnownControl(target) ||
+          LayoutOf(ControlHandle(target)).kind != ControlKind::Window) {
+        return Status::Error(where + "'" + target + "' is not a window");
+      }
+      action.target = target;
     } else if (action.verb == "select") {
       if (RodOfIdentifier(target) == 0) {
         return Status::Error(where + "'" + target + "' is not a rod identifier");
@@ -167,43 +156,103 @@ Status ParseScriptFile(const std::filesystem::path& path, std::vector<ScriptActi
   return ParseScriptText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), out);
 }
 
+std::vector<Input> InputsOf(const ScriptAction& action) {
+  const auto one = [&action](InputKind kind) {
+    Input input;
+    input.kind = kind;
+    input.control = action.target;
+    return input;
+  };
+  const std::string& verb = action.verb;
+  if (verb == "click") return {one(InputKind::Click)};
+  if (verb == "press") return {one(InputKind::Press)};
+  if (verb == "right") {
+    Input input = one(InputKind::Press);
+    input.button = MouseButton::Right;
+    return {input};
+  }
+  // The mouse coming up over a button is followed by its click, as on screen.
+  if (verb == "release") return {one(InputKind::Release), one(InputKind::Click)};
+  if (verb == "up") return {one(InputKind::Release)};
+  if (verb == "select") return {one(InputKind::Select)};
+  if (verb == "type") {
+    Input input = one(InputKind::Text);
+    input.text = action.text;
+    return {input};
+  }
+  if (verb == "choose") {
+    Input input = one(InputKind::Choose);
+    input.row = std::stoi(action.text) - 1;
+    return {input};
+  }
+  if (verb == "post") return {one(InputKind::Command)};
+  if (verb == "answer") {
+    Input input = one(InputKind::Answer);
+    input.control.clear();
+    return {input};  // row -1: the oldest open box
+  }
+  if (verb == "close") return {one(InputKind::WindowClose)};
+  return {};
+}
+
 void DispatchScriptAction(Sim& sim, const ScriptAction& action) {
-  sim.scheduler.Post([&sim, action] {
-    if (action.verb == "post") {
-      PostCommand(sim, action.target);  // like a button: a posted "End" stays
-      return;
-    }
-    if (action.verb == "answer") {
-      sim.host.AnswerMessageBox();  // none open: nothing to press
-      return;
-    }
-    std::string control = action.target;
-    if (action.verb == "select") {
-      // As the trainee does it: ROD SELECT on the panel opens the window, then the rod's button.
-      if (!sim.view["frmRodSelect"].visible) {
-        const ControlActions* open = Actions().Find("frmPanel.cmdSelect");
-        if (open != nullptr && open->click && AcceptsInput(sim, "frmPanel.cmdSelect")) open->click(sim);
-      }
-      control = Indexed("frmRodSelect.Command1", RodOfIdentifier(action.target) - 1);
-    }
-    const ControlActions* handlers = Actions().Find(control);
-    // A control without handlers, or a hidden or disabled one, ignores the mouse.
-    if (handlers == nullptr || !AcceptsInput(sim, control)) return;
-    if (action.verb == "click" || action.verb == "select") {
-      if (handlers->click) handlers->click(sim);
-    } else if (action.verb == "press") {
-      if (handlers->mouseDown) handlers->mouseDown(sim, MouseButton::Left);
-    } else if (action.verb == "right") {
-      if (handlers->mouseDown) handlers->mouseDown(sim, MouseButton::Right);
-    } else if (action.verb == "release") {
-      if (handlers->mouseUp) handlers->mouseUp(sim);
-      if (handlers->click) handlers->click(sim);
-    } else if (action.verb == "type") {
-      if (handlers->change) handlers->change(sim, action.text);
-    } else if (action.verb == "choose") {
-      if (handlers->choose) handlers->choose(sim, std::stoi(action.text) - 1);
-    }
-  });
+  for (Input& input : InputsOf(action)) Dispatch(sim, std::move(input));
+}
+
+std::string ScriptLineOf(long tick, double delaySeconds, const Input& input) {
+  std::string when = std::to_string(tick);
+  if (delaySeconds > 0) {
+    // Shortest text that reads back as the same double, so that a replay runs at the same moment.
+    char text[40];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, delaySeconds);
+    when += '+';
+    when.append(text, error == std::errc() ? end : text);
+  }
+  const std::string& control = input.control;
+  switch (input.kind) {
+    case InputKind::Click:
+      return when + " click " + control;
+    case InputKind::Press:
+      return when + (input.button == MouseButton::Right ? " right " : " press ") + control;
+    case InputKind::Release:
+      return when + " up " + control;
+    case InputKind::Text:
+      return when + " type " + control + " " + input.text;
+    case InputKind::Choose:
+      return when + " choose " + control + " " + std::to_string(input.row + 1);
+    case InputKind::WindowClose:
+      return when + " close " + control;
+    case InputKind::Answer:
+      return when + " answer OK";
+    case InputKind::Select:
+      return when + " select " + control;
+    case InputKind::Command:
+      return when + " post " + control;
+  }
+  return when;
+}
+
+ScriptRecorder::ScriptRecorder(Sim& sim)
+    : sim_(sim),
+      tickToken_(sim.tickCompleted.Add([this] {
+        tick_ = static_cast<long>(sim_.ticksCompleted);
+        tickAt_ = sim_.scheduler.Now();
+      })),
+      inputToken_(sim.inputDispatched.Add([this](const Input& input) {
+        lines_.push_back(ScriptLineOf(tick_, sim_.scheduler.Now() - tickAt_, input));
+      })),
+      tick_(static_cast<long>(sim.ticksCompleted)),
+      tickAt_(sim.scheduler.Now()) {}
+
+ScriptRecorder::~ScriptRecorder() {
+  sim_.tickCompleted.Remove(tickToken_);
+  sim_.inputDispatched.Remove(inputToken_);
+}
+
+std::string ScriptRecorder::Text() const {
+  std::string text;
+  for (const std::string& line : lines_) text += line + '\n';
+  return text;
 }
 
 ScriptPlayer::ScriptPlayer(Sim& sim, std::vector<ScriptAction> actions)

@@ -7,11 +7,15 @@
 // <when> is N (in the user-interface turn after tick N completes; 0 = after the start of the run) or
 // N+S (S simulated seconds after tick N completed, 0 <= S <= kMaxScriptDelaySeconds, which reaches into
 // the turbine loops, where no tick runs). Verbs: click, press (left button down), release (button up and
-// the Click that follows), right (right button down), select (ROD SELECT when the rod selection window
-// is not open, then the rod button of a rod identifier, "select 02-19"), type (the rest of the line into
-// a text box), choose (a line of a list box, counted from 1: "choose frmStudent.lstStudents 2"), post (a
-// raw command word), answer (OK on the oldest open message box: "answer OK"). A target without a window
-// is a control of frmPanel. Only `type` and `choose` take words after their target.
+// the Click that follows), up (button up alone, as when the mouse leaves the button before it comes up),
+// right (right button down), select (ROD SELECT when the rod selection window is not open, then the rod
+// button of a rod identifier, "select 02-19"), type (the rest of the line into a text box), choose (a
+// line of a list box, counted from 1: "choose frmStudent.lstStudents 2"), post (a raw command word),
+// answer (OK on the oldest open message box: "answer OK"), close (the user closes a window from its
+// frame: "close frmRodPattern"). A target without a window is a control of frmPanel. Only `type` and
+// `choose` take words after their target. Each action is one or two inputs (`Input`); any input can be
+// written as an action, so every session of the desktop program can be written down as a script
+// (ScriptRecorder) and replayed.
 //
 // Playback: ScriptPlayer indexes the actions by tick once, so a run costs in proportion to the script's
 // length, not to its length times the number of ticks.
@@ -49,14 +53,36 @@ Status ParseScript(std::istream& in, std::vector<ScriptAction>& out);
 Status ParseScriptText(std::string_view text, std::vector<ScriptAction>& out);
 Status ParseScriptFile(const std::filesystem::path& path, std::vector<ScriptAction>& out);
 
-// Rod number 1..185 of an identifier such as "02-19", 0 if it names no rod.
-int RodOfIdentifier(const std::string& id);
+// The inputs of one action: release is the mouse-up and then the Click, every other verb one input.
+std::vector<Input> InputsOf(const ScriptAction& action);
 
-// Posts one script action to sim.scheduler exactly as a person's input would arrive: a hidden or
-// disabled control (AcceptsInput) ignores it, select opens ROD SELECT first when the rod selection
-// window is not open, release is the mouse-up and then the Click, post is a command word as a button
-// posts it.
+// Gives the inputs of one script action to Dispatch, exactly as a person's input arrives.
 void DispatchScriptAction(Sim& sim, const ScriptAction& action);
+
+// The script line of `input` given `delaySeconds` after tick `tick` completed (no delay: the plain N form).
+std::string ScriptLineOf(long tick, double delaySeconds, const Input& input);
+
+// Writes down every input given to Dispatch as a script line, timed from the last completed tick, so
+// that the session replays on any clock with the same start time of day.
+class ScriptRecorder {
+ public:
+  explicit ScriptRecorder(Sim& sim);
+  ~ScriptRecorder();
+  ScriptRecorder(const ScriptRecorder&) = delete;
+  ScriptRecorder& operator=(const ScriptRecorder&) = delete;
+
+  const std::vector<std::string>& Lines() const { return lines_; }
+  // The lines, each ended by LF.
+  std::string Text() const;
+
+ private:
+  Sim& sim_;
+  Observers<>::Token tickToken_;
+  Observers<const Input&>::Token inputToken_;
+  long tick_;
+  double tickAt_;
+  std::vector<std::string> lines_;
+};
 
 // Plays a script into a simulator. The owner tells it when ticks complete and when time has passed; it
 // posts each action at its moment through DispatchScriptAction.
@@ -89,6 +115,20 @@ class ScriptPlayer {
     }
   };
 
+ public:
+  // Where playback stands: the actions posted and the timed ones armed. Taken beside a checkpoint of the
+  // simulator, it lets the same script go on from there after the checkpoint is restored.
+  struct Position {
+    std::size_t nextByTick = 0;
+    std::priority_queue<Armed> armed;
+  };
+  Position Where() const { return {nextByTick_, armed_}; }
+  void Seek(const Position& position) {
+    nextByTick_ = position.nextByTick;
+    armed_ = position.armed;
+  }
+
+ private:
   Sim& sim_;
   std::vector<ScriptAction> actions_;
   std::vector<std::size_t> byTick_;  // indices into actions_ by tick, file order within a tick

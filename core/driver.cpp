@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/format.h"
 #include "core/snapshot.h"
@@ -76,7 +77,10 @@ bool IsFirstStep(int step) {
 // Counts the active runs for as long as a run's coroutine lives.
 struct ActiveRun {
   explicit ActiveRun(Sim& s) : sim(s) { ++sim.activeRuns; }
-  ~ActiveRun() { --sim.activeRuns; }
+  ~ActiveRun() {
+    --sim.activeRuns;
+    sim.atTickBoundary = false;
+  }
   Sim& sim;
 };
 
@@ -215,7 +219,7 @@ Task<bool> ObjectiveEnded(Sim& sim) {
   PlantState& s = sim.state;
   if (s.ObjectiveNumber == 0) co_return false;
   if (s.ScramActive != 0) {
-    sim.objectiveEnding = true;
+    sim.run.objectiveEnding = true;
     s.CarriedScore = s.Score;
     ShowWindow(sim, "frmScramMessageCert");
     co_await WaitSeconds(sim, 5);
@@ -225,7 +229,7 @@ Task<bool> ObjectiveEnded(Sim& sim) {
     co_return true;
   }
   if (s.OutOfPhaseSynch == 1 || s.TurbineTripped == 1) {
-    sim.objectiveEnding = true;
+    sim.run.objectiveEnding = true;
     s.CarriedScore = s.Score;
     ShowWindow(sim, "frmOutofPhaseMessageCert");
     co_await WaitSeconds(sim, 5);
@@ -236,7 +240,7 @@ Task<bool> ObjectiveEnded(Sim& sim) {
     co_return true;
   }
   if (s.Score <= 0) {
-    sim.objectiveEnding = true;
+    sim.run.objectiveEnding = true;
     co_await WaitSeconds(sim, 3);
     ShowWindow(sim, "frmPointsZeroMessage");
     co_await WaitSeconds(sim, 5);
@@ -287,7 +291,11 @@ void ShowClock(Sim& sim) {
   }
 }
 
-Task<> RunSimulation(Sim& sim) {
+namespace {
+
+// The driver. `resumeAt` empty: a new run; else a run restored from a checkpoint, whose next tick
+// starts then.
+Task<> DriveRun(Sim& sim, std::optional<double> resumeAt) {
   // The panel controls the tick writes besides the models.
   static const ControlId kECCS = ControlHandle("frmPanel.cmdECCS");
   static const ControlId kRecircSpeed = ControlHandle("frmPanel.lblRecircSpeed");
@@ -301,11 +309,17 @@ Task<> RunSimulation(Sim& sim) {
   ActiveRun active(sim);
   PlantState& s = sim.state;
   ViewState& view = sim.view;
-  sim.endReason.clear();
-  sim.objectiveEnding = false;
-  StartOfRun(sim);
-  // Let the user interface catch up before the first tick.
-  co_await sim.scheduler.Yield();
+  if (resumeAt) {
+    sim.atTickBoundary = true;
+    co_await sim.scheduler.SleepUntil(*resumeAt);
+    sim.atTickBoundary = false;
+  } else {
+    sim.endReason.clear();
+    sim.run.objectiveEnding = false;
+    StartOfRun(sim);
+    // Let the user interface catch up before the first tick.
+    co_await sim.scheduler.Yield();
+  }
 
   for (;;) {
     if (sim.stopRequested && sim.stopRequested()) {
@@ -377,9 +391,21 @@ Task<> RunSimulation(Sim& sim) {
     UpdateFreeICSlot(sim);
     // 16. The user interface runs for the rest of the second.
     ++sim.ticksCompleted;
-    if (sim.onTickCompleted) sim.onTickCompleted();
+    sim.atTickBoundary = true;
+    sim.tickCompleted.Notify();
     co_await sim.scheduler.Sleep(1.0);
+    sim.atTickBoundary = false;
   }
+}
+
+}  // namespace
+
+Task<> RunSimulation(Sim& sim) {
+  return DriveRun(sim, std::nullopt);
+}
+
+Task<> ResumeSimulation(Sim& sim, double nextTickAt) {
+  return DriveRun(sim, nextTickAt);
 }
 
 void LeaveRun(Sim& sim) {

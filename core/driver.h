@@ -13,7 +13,11 @@
 
 namespace oxa {
 
+// A run from the start: the start-of-run rules, then tick after tick.
 Task<> RunSimulation(Sim& sim);
+// A run restored from a checkpoint: no start-of-run rules; the next tick starts at `nextTickAt`
+// (simulated seconds).
+Task<> ResumeSimulation(Sim& sim, double nextTickAt);
 
 // One model of the tick: its procedure and its name.
 struct ModelStep {

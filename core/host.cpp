@@ -20,21 +20,19 @@ void RecordingHost::WindowLoaded(std::string_view window) {
 void RecordingHost::WindowUnloaded(std::string_view window) {
   log.push_back("unload " + std::string(window));
 }
-void RecordingHost::MessageBox(std::string_view text, Signal& closed) {
+bool RecordingHost::MessageBox(int id, std::string_view text) {
   log.push_back("message " + std::string(text));
-  if (holdMessageBoxes) {
-    openMessages.push_back({std::string(text), &closed});
-  } else {
-    closed.Set();
-  }
-}
-bool RecordingHost::AnswerMessageBox() {
-  if (openMessages.empty()) return false;
-  log.push_back("answer " + openMessages.front().text);
-  Signal* closed = openMessages.front().closed;
-  openMessages.erase(openMessages.begin());
-  closed->Set();
+  if (!holdMessageBoxes) return false;
+  openMessages.push_back({id, std::string(text)});
   return true;
+}
+void RecordingHost::MessageBoxClosed(int id) {
+  for (auto it = openMessages.begin(); it != openMessages.end(); ++it) {
+    if (it->id != id) continue;
+    log.push_back("answer " + it->text);
+    openMessages.erase(it);
+    return;
+  }
 }
 void RecordingHost::ShowHelpTopic(std::string_view topic, std::string_view helpWindow) {
   log.push_back("help " + std::string(topic) + " " + std::string(helpWindow));

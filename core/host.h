@@ -9,8 +9,6 @@
 
 namespace oxa {
 
-class Signal;
-
 class Host {
  public:
   virtual ~Host() = default;
@@ -22,8 +20,11 @@ class Host {
   virtual void WindowHidden(std::string_view window) = 0;
   virtual void WindowLoaded(std::string_view window) = 0;
   virtual void WindowUnloaded(std::string_view window) = 0;
-  // A modal message box with an OK button; `closed` is set when the user has dismissed it.
-  virtual void MessageBox(std::string_view text, Signal& closed) = 0;
+  // A modal message box with an OK button, numbered `id`. Its OK is an input (InputKind::Answer with the
+  // id) given to Dispatch. False when the host has nobody to ask: the box counts as answered at once.
+  virtual bool MessageBox(int id, std::string_view text) = 0;
+  // Message box `id` was answered (by any source) or dropped with its run: close it if it is still up.
+  virtual void MessageBoxClosed(int id) = 0;
   // Help: show `topic` in the help window type `helpWindow`, or close every help window.
   virtual void ShowHelpTopic(std::string_view topic, std::string_view helpWindow) = 0;
   virtual void CloseHelp() = 0;
@@ -32,13 +33,11 @@ class Host {
   virtual bool ShellOpen(std::string_view target) = 0;
   // The program ends (EXIT OXA).
   virtual void EndProgram() = 0;
-  // Presses OK on the oldest open message box, as a script's "answer OK" does; false when none is open.
-  virtual bool AnswerMessageBox() = 0;
 };
 
-// Records every effect as a line of text ("beep", "show frmPanel", ...). Message boxes are dismissed at
-// once, or, with `holdMessageBoxes`, stay open until AnswerMessageBox; ShellOpen opens nothing and
-// answers `shellOpens`; EndProgram sets `programEnded`.
+// Records every effect as a line of text ("beep", "show frmPanel", ...). Message boxes are answered at
+// once, or, with `holdMessageBoxes`, stay open until an Answer input; ShellOpen opens nothing and answers
+// `shellOpens`; EndProgram sets `programEnded`.
 class RecordingHost final : public Host {
  public:
   void Beep() override;
@@ -46,19 +45,19 @@ class RecordingHost final : public Host {
   void WindowHidden(std::string_view window) override;
   void WindowLoaded(std::string_view window) override;
   void WindowUnloaded(std::string_view window) override;
-  void MessageBox(std::string_view text, Signal& closed) override;
+  bool MessageBox(int id, std::string_view text) override;
+  void MessageBoxClosed(int id) override;
   void ShowHelpTopic(std::string_view topic, std::string_view helpWindow) override;
   void CloseHelp() override;
   bool ShellOpen(std::string_view target) override;
   void EndProgram() override;
-  bool AnswerMessageBox() override;
 
   bool holdMessageBoxes = false;
   bool programEnded = false;
   // Message boxes open now (held ones), oldest first.
   struct OpenMessage {
+    int id;
     std::string text;
-    Signal* closed;
   };
   std::vector<OpenMessage> openMessages;
   bool shellOpens = false;

@@ -130,11 +130,11 @@ void ShowTitleScreen(Sim& sim) {
 void Enter(Sim& sim) {
   // 1. The preference; a missing or unreadable file counts as "Keep Welcome", as does any value that is
   // not "Kill Welcome" (only the welcome screen writes the file).
-  sim.WelcomePreference = ReadWelcomePreference(sim.UserDir());
+  sim.run.WelcomePreference = ReadWelcomePreference(sim.UserDir());
   ShowWindow(sim, "frmBlank");
   HideWindow(sim, "frmSplashReg");
   HideWindow(sim, "frmBlankSplash");
-  if (sim.WelcomePreference != "Kill Welcome") {
+  if (sim.run.WelcomePreference != "Kill Welcome") {
     // 2. The welcome screen, which opens the main menu itself when it closes.
     sim.view.ResetWindow("frmWelcomeOXA");
     Ctl(sim, "frmWelcomeOXA.Check1").checked = true;
@@ -238,8 +238,8 @@ void RegisterMenuActions(ActionRegistry& registry) {
     check.checked = !check.checked;
   };
   registry["frmWelcomeOXA.cmdContinue"].click = [](Sim& sim) {
-    sim.WelcomePreference = Ctl(sim, "frmWelcomeOXA.Check1").checked ? "Keep Welcome" : "Kill Welcome";
-    const Status written = WriteWelcomePreference(sim.UserDir(), sim.WelcomePreference);
+    sim.run.WelcomePreference = Ctl(sim, "frmWelcomeOXA.Check1").checked ? "Keep Welcome" : "Kill Welcome";
+    const Status written = WriteWelcomePreference(sim.UserDir(), sim.run.WelcomePreference);
     UnloadWindow(sim, "frmWelcomeOXA");
     ShowWindow(sim, "frmBlank");
     ShowWindow(sim, "frmInit");

@@ -10,13 +10,24 @@
 
 namespace oxa {
 
-double VirtualClock::TimeOfDay() const {
+double Clock::TimeOfDay() const {
   // Within a day of the start fmod returns the sum unchanged; it is only needed past midnight.
-  const double sinceMidnight = startTimeOfDay_ + now_;
+  const double sinceMidnight = startTimeOfDay_ + Now();
   return std::fabs(sinceMidnight) < 86400.0 ? sinceMidnight : std::fmod(sinceMidnight, 86400.0);
 }
 
-ScaledRealClock::ScaledRealClock(std::function<double()> wallSeconds) : wallSeconds_(std::move(wallSeconds)) {
+double LocalTimeOfDayNow() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t seconds = system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const double fraction = duration<double>(now.time_since_epoch()).count() - static_cast<double>(seconds);
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+}
+
+ScaledRealClock::ScaledRealClock(std::function<double()> wallSeconds, double startTimeOfDaySeconds)
+    : Clock(startTimeOfDaySeconds), wallSeconds_(std::move(wallSeconds)) {
   baseWall_ = WallNow();
 }
 
@@ -29,16 +40,6 @@ double ScaledRealClock::WallNow() const {
 double ScaledRealClock::Now() const {
   if (paused_) return baseSim_;
   return baseSim_ + (WallNow() - baseWall_) * speed_;
-}
-
-double ScaledRealClock::TimeOfDay() const {
-  using namespace std::chrono;
-  const auto now = system_clock::now();
-  const std::time_t seconds = system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const double fraction = duration<double>(now.time_since_epoch()).count() - static_cast<double>(seconds);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
 }
 
 void ScaledRealClock::SetSpeed(double factor) {

@@ -27,42 +27,54 @@
 
 namespace oxa {
 
+// The time of day of a run is its start time plus the simulated time: TIME on the panel, the alarm
+// lines' stamps and the random seeds all follow plant time, so a run is reproduced by its start time and
+// its inputs, runs fifty times faster at 50x and stands still while frozen.
 class Clock {
  public:
+  explicit Clock(double startTimeOfDaySeconds) : startTimeOfDay_(startTimeOfDaySeconds) {}
   virtual ~Clock() = default;
   // Simulated seconds since the clock started; never runs backwards.
   virtual double Now() const = 0;
-  // Time of day in seconds since midnight, 0 <= t < 86400, for alarm stamps and random seeds.
-  virtual double TimeOfDay() const = 0;
+  // Time of day in seconds since midnight, 0 <= t < 86400: the start time plus Now().
+  double TimeOfDay() const;
+  // Seconds since midnight when the clock started.
+  double StartTimeOfDay() const { return startTimeOfDay_; }
+
+ private:
+  double startTimeOfDay_;
 };
+
+// The computer's local time of day now, in seconds since midnight (with the fraction of a second): the
+// start time the desktop program gives a run.
+double LocalTimeOfDayNow();
 
 // Virtual time: stands still until advanced.
 class VirtualClock final : public Clock {
  public:
-  explicit VirtualClock(double startTimeOfDaySeconds = 12 * 3600.0)
-      : startTimeOfDay_(startTimeOfDaySeconds) {}
+  explicit VirtualClock(double startTimeOfDaySeconds = 12 * 3600.0) : Clock(startTimeOfDaySeconds) {}
   double Now() const override { return now_; }
-  double TimeOfDay() const override;
   void AdvanceTo(double seconds) {
     if (seconds > now_) now_ = seconds;
   }
+  // Sets the time, backwards too: only for a simulator whose scheduler holds nothing (a checkpoint
+  // being restored), since every deadline waited for would move.
+  void JumpTo(double seconds) { now_ = seconds; }
 
  private:
   double now_ = 0.0;
-  double startTimeOfDay_;
 };
 
-// Wall-clock time scaled by a speed factor that can be paused; the simulated time is what the
-// scheduler waits on, the time of day is the computer's.
+// Wall-clock time scaled by a speed factor that can be paused: how far a run on the real clock should
+// have come. The desktop program moves the simulator's virtual clock up to it.
 class ScaledRealClock final : public Clock {
  public:
   static constexpr double kMinSpeed = 0.25;
   static constexpr double kMaxSpeed = 50.0;
 
   // `wallSeconds` reads the wall clock in seconds (a fake one in tests); empty: the steady clock.
-  explicit ScaledRealClock(std::function<double()> wallSeconds = {});
+  explicit ScaledRealClock(std::function<double()> wallSeconds = {}, double startTimeOfDaySeconds = 0.0);
   double Now() const override;
-  double TimeOfDay() const override;
   // Clamped to kMinSpeed..kMaxSpeed. Simulated time stays continuous across the change.
   void SetSpeed(double factor);
   double Speed() const { return speed_; }
@@ -111,6 +123,8 @@ class Scheduler {
   };
   // Suspends the current activity for `seconds` of simulated time; pending events run meanwhile.
   WaitAwaiter Sleep(double seconds) { return {this, clock_.Now() + seconds, nullptr}; }
+  // Suspends the current activity until simulated time `deadline`.
+  WaitAwaiter SleepUntil(double deadline) { return {this, deadline, nullptr}; }
   // Lets every pending event run, then continues.
   WaitAwaiter Yield() { return {this, clock_.Now(), nullptr}; }
   // Suspends the current activity until `signal` is set.

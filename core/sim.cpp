@@ -1,5 +1,6 @@
 #include "core/sim.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -44,16 +45,28 @@ void ClearCommand(Sim& sim) {
 }
 
 Task<> AwaitMessageBox(Sim& sim, std::string text) {
-  // Counted while it waits, also when the scheduler drops the waiting activity.
+  // Listed while it waits; an activity dropped by the scheduler takes its box with it.
   struct OpenBox {
-    explicit OpenBox(Sim& s) : sim(s) { ++sim.openMessageBoxes; }
-    ~OpenBox() { --sim.openMessageBoxes; }
+    OpenBox(Sim& s, std::string text, Signal& closed) : sim(s), id(++s.lastMessageBoxId) {
+      sim.messageBoxes.push_back({id, std::move(text), &closed});
+    }
+    ~OpenBox() {
+      const auto it = std::find_if(sim.messageBoxes.begin(), sim.messageBoxes.end(),
+                                   [this](const OpenMessageBox& box) { return box.id == id; });
+      if (it == sim.messageBoxes.end()) return;  // answered
+      sim.messageBoxes.erase(it);
+      sim.host.MessageBoxClosed(id);
+    }
     OpenBox(const OpenBox&) = delete;
     OpenBox& operator=(const OpenBox&) = delete;
     Sim& sim;
-  } open(sim);
+    int id;
+  };
   Signal closed;
-  sim.host.MessageBox(text, closed);
+  OpenBox open(sim, text, closed);
+  // A host with nobody to ask (a test, a run without a window) takes the box as answered at once; it
+  // stays listed, holding input, until the waiting activity has resumed.
+  if (!sim.host.MessageBox(open.id, text)) closed.Set();
   co_await sim.scheduler.WaitFor(closed);
 }
 
@@ -68,13 +81,13 @@ bool IsModalWindow(ControlId id) {
 }
 
 void ForgetModal(Sim& sim, ControlId id) {
-  std::erase(sim.modalWindows, id);
+  std::erase(sim.run.modalWindows, id);
 }
 
 }  // namespace
 
 std::string_view TopModalWindow(const Sim& sim) {
-  for (auto it = sim.modalWindows.rbegin(); it != sim.modalWindows.rend(); ++it) {
+  for (auto it = sim.run.modalWindows.rbegin(); it != sim.run.modalWindows.rend(); ++it) {
     if (sim.view.Get(*it).visible) return ControlName(*it);
   }
   return {};
@@ -137,7 +150,7 @@ void ShowWindow(Sim& sim, std::string_view window) {
   const ControlId id = ControlHandle(window);
   if (IsModalWindow(id)) {
     ForgetModal(sim, id);
-    sim.modalWindows.push_back(id);
+    sim.run.modalWindows.push_back(id);
   }
   sim.host.WindowShown(window);
 }
@@ -176,11 +189,11 @@ bool AcceptsInput(Sim& sim, std::string_view control) {
   const auto dot = control.find('.');
   const std::string_view window = control.substr(0, dot);
   // A message box, or a modal window other than this control's own, holds every input.
-  if (sim.openMessageBoxes > 0) return false;
+  if (!sim.messageBoxes.empty()) return false;
   const std::string_view modal = TopModalWindow(sim);
   if (!modal.empty() && modal != window) return false;
   // An ended objective takes nothing more from the panel while it is scored.
-  if (sim.objectiveEnding && window == "frmPanel") return false;
+  if (sim.run.objectiveEnding && window == "frmPanel") return false;
   const auto shownAndEnabled = [&sim](std::string_view name) {
     const Control* c = sim.view.Find(name);
     return c == nullptr || (c->visible && c->enabled);

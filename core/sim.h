@@ -10,12 +10,38 @@
 
 #include "core/certification_session.h"
 #include "core/host.h"
+#include "core/input.h"
+#include "core/observers.h"
 #include "core/plant_state.h"
 #include "core/rng.h"
 #include "core/scheduler.h"
 #include "core/view_state.h"
 
 namespace oxa {
+
+// A message box waiting for its OK.
+struct OpenMessageBox {
+  int id = 0;  // from 1, in the order the boxes opened
+  std::string text;
+  Signal* closed = nullptr;  // set by the answer; owned by the waiting activity
+};
+
+// The values of a run kept beside the plant record: what the windows and the driver remember that is
+// not a plant value. Plain data, copied whole into a checkpoint.
+struct RunData {
+  // The welcome screen preference last read from or written to First.dat.
+  std::string WelcomePreference;
+  // The panel's form-level flag: -1 while the objective pop-up is showing, else 0.
+  int ObjectiveShown = 0;
+  // The custom IC window has read the ten slot files.
+  bool customICLoaded = false;
+  // Modal windows in the order they were shown; the last one still shown holds the program's input.
+  std::vector<ControlId> modalWindows;
+  // Controls the tutorial highlighting blinks now: what the page asks the trainee to use or watch.
+  std::vector<ControlId> tutorialFocus;
+  // An ended objective is being handed to the score screen: the run is over and the panel takes no input.
+  bool objectiveEnding = false;
+};
 
 class Sim {
  public:
@@ -26,6 +52,7 @@ class Sim {
 
   PlantState state;
   ViewState view;
+  RunData run;
   Scheduler scheduler;
   Host& host;
   Rng rng;
@@ -50,8 +77,6 @@ class Sim {
   // The primary screen's size in pixels, read once at program start.
   int ScreenWidth = 0;
   int ScreenHeight = 0;
-  // The welcome screen preference last read from or written to First.dat.
-  std::string WelcomePreference;
   // Set when the snapshot description window closes; the save holds the run until then.
   Signal snapWindowClosed;
   // The certification windows' own state: modal answers, typed passwords, the written examination.
@@ -59,8 +84,11 @@ class Sim {
   // Today's date as the system's short date ("2/14/2026"); tests set it, otherwise the computer's.
   std::function<std::string()> today;
 
+  // Listeners: after every completed tick of the driver; for every input given to Dispatch, when it is
+  // given (before it runs).
+  Observers<> tickCompleted;
+  Observers<const Input&> inputDispatched;
   // Hooks for the headless runner and tests.
-  std::function<void()> onTickCompleted;         // after every completed tick of the driver
   std::function<bool()> stopRequested;           // checked at the top of every tick; true ends the run
   std::string endReason;                         // why the last run ended
   std::function<void(const char*)> onModelCall;  // before each model procedure of a tick, by name
@@ -71,18 +99,11 @@ class Sim {
   long long ticksCompleted = 0;
   // Runs of the driver active right now (a lesson restart nests one run in another).
   int activeRuns = 0;
-  // The panel's form-level flag: -1 while the objective pop-up is showing, else 0.
-  int ObjectiveShown = 0;
-  // The custom IC window has read the ten slot files.
-  bool customICLoaded = false;
-  // Modal windows in the order they were shown; the last one still shown holds the program's input.
-  std::vector<ControlId> modalWindows;
-  // Message boxes waiting for their OK: while one is open no window takes input.
-  int openMessageBoxes = 0;
-  // Controls the tutorial highlighting blinks now: what the page asks the trainee to use or watch.
-  std::vector<ControlId> tutorialFocus;
-  // An ended objective is being handed to the score screen: the run is over and the panel takes no input.
-  bool objectiveEnding = false;
+  // The driver is between two ticks: from the listeners of a completed tick until the next tick begins.
+  bool atTickBoundary = false;
+  // Message boxes waiting for their OK, oldest first: while one is open no window takes input.
+  std::vector<OpenMessageBox> messageBoxes;
+  int lastMessageBoxId = 0;
 };
 
 // ---- Helpers shared by every model and handler ----

@@ -242,8 +242,8 @@ Status WriteSlotDescription(const std::filesystem::path& dataDir, int slot, cons
 }
 
 void LoadCustomICWindow(Sim& sim) {
-  if (sim.customICLoaded) return;
-  sim.customICLoaded = true;
+  if (sim.run.customICLoaded) return;
+  sim.run.customICLoaded = true;
   for (int i = 1; i <= kSlotCount; ++i) {
     sim.state.ICDescription = ReadSlotDescription(sim.UserDir(), i);
     sim.view[Indexed("frmCustomIC.lblCustomICName", i)].caption = sim.state.ICDescription;

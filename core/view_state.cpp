@@ -247,6 +247,15 @@ void ViewState::ShowNumber(ControlId id, NumberFormat format, double key) {
   shown_[id] = ShownNumber{key, format, true};
 }
 
+void ViewState::MarkAllChanged() {
+  for (ControlId id = 0; id < controls_.size(); ++id) {
+    if (present_[id] && !changed_[id]) {
+      changed_[id] = 1;
+      changes_.push_back(id);
+    }
+  }
+}
+
 std::vector<ControlId> ViewState::TakeChanges() {
   std::vector<ControlId> taken;
   taken.swap(changes_);

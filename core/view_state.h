@@ -160,6 +160,8 @@ class ViewState {
   // The change feed: handles changed since the last call, each once, in the order of their first change.
   std::vector<ControlId> TakeChanges();
   bool HasChanges() const { return !changes_.empty(); }
+  // Marks every control this view holds changed, as when the whole view has been replaced.
+  void MarkAllChanged();
 
   // Puts every declared control of `window` ("frmECCS") back to its design-time look, as unloading a
   // window does.

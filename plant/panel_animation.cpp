@@ -23,7 +23,7 @@ constexpr const char* kVesselSet[] = {"LBLrpvpRESS", "lblRPVTemp"};
 class Highlighter {
  public:
   explicit Highlighter(Sim& sim) : sim_(sim), odd_(sim.state.TickCount % 2 != 0) {
-    sim.tutorialFocus.clear();
+    sim.run.tutorialFocus.clear();
   }
 
   // Indicators of frmPanel, by short name.
@@ -57,7 +57,7 @@ class Highlighter {
   // Buttons by qualified name.
   void BlinkButton(const std::string& button) {
     SetBackColor(sim_, button, odd_ ? kButtonFace : kWhite);
-    sim_.tutorialFocus.push_back(ControlHandle(button));
+    sim_.run.tutorialFocus.push_back(ControlHandle(button));
   }
   // Blinks until `done`; from then on the button stays in the face colour. True while it blinks.
   bool BlinkButtonUntil(const std::string& button, bool done) {
@@ -71,7 +71,7 @@ class Highlighter {
   void SteadyButton(const std::string& button) { SetBackColor(sim_, button, kButtonFace); }
   void WhiteButton(const std::string& button) {
     SetBackColor(sim_, button, kWhite);
-    sim_.tutorialFocus.push_back(ControlHandle(button));
+    sim_.run.tutorialFocus.push_back(ControlHandle(button));
   }
 
  private:
@@ -81,7 +81,7 @@ class Highlighter {
   void BlinkIndicator(const char* name) {
     const std::string control = std::string("frmPanel.") + name;
     SetForeColor(sim_, control, odd_ ? kRed : kBlack);
-    sim_.tutorialFocus.push_back(ControlHandle(control));
+    sim_.run.tutorialFocus.push_back(ControlHandle(control));
   }
 
   Sim& sim_;

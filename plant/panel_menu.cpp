@@ -115,15 +115,15 @@ void RegisterPanelMenuActions(ActionRegistry& registry) {
   // SHOW / HIDE OBJECTIVE: the objective pop-up. It is the panel's default and cancel button, so Enter
   // and Esc press it while an objective runs.
   registry["frmPanel.cmdObjective"].click = [](Sim& sim) {
-    if (sim.ObjectiveShown == -1) {
+    if (sim.run.ObjectiveShown == -1) {
       HideWindow(sim, "frmPopObjective");
       SetCaption(sim, "frmPanel.cmdObjective", "SHOW OBJECTIVE");
-      sim.ObjectiveShown = 0;
+      sim.run.ObjectiveShown = 0;
     } else {
       LoadPopObjectiveText(sim);
       ShowWindow(sim, "frmPopObjective");
       SetCaption(sim, "frmPanel.cmdObjective", "HIDE OBJECTIVE");
-      sim.ObjectiveShown = -1;
+      sim.run.ObjectiveShown = -1;
     }
   };
   // Right-click help.

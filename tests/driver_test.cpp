@@ -229,10 +229,10 @@ TEST_P(PenaltyTest, CostsAtMostOnePointATickAndBeeps) {
     scoreAtPin = s.Score;
     beepsAtPin = t.sim.beepCount;
   };
-  t.sim.onTickCompleted = [&] {
+  t.sim.tickCompleted.Add([&] {
     points += scoreAtPin - t.s().Score;
     beeps += t.sim.beepCount - beepsAtPin;
-  };
+  });
   t.Start(4);
   t.RunTicks(3);
   EXPECT_EQ(points, c.penalised ? 3 : 0);
@@ -549,10 +549,10 @@ TEST(Driver, TurbineCoastsDownToTurningGear) {
   TestSim t;
   std::vector<double> speeds;
   std::vector<std::string> shown;
-  t.sim.onTickCompleted = [&] {
+  t.sim.tickCompleted.Add([&] {
     speeds.push_back(t.s().TurbineSpeed);
     shown.push_back(t.view("frmPanel.lblSpeedLoad").caption);
-  };
+  });
   t.Start(3);
   t.s().TurbineTripped = 1;
   t.s().TurbineSpeed = 1800;

@@ -55,13 +55,16 @@ class HoldingHost final : public Host {
   void WindowHidden(std::string_view) override {}
   void WindowLoaded(std::string_view) override {}
   void WindowUnloaded(std::string_view) override {}
-  void MessageBox(std::string_view, Signal& closed) override { open = &closed; }
+  bool MessageBox(int id, std::string_view) override {
+    open = id;
+    return true;
+  }
+  void MessageBoxClosed(int) override { open = 0; }
   void ShowHelpTopic(std::string_view, std::string_view) override {}
   void CloseHelp() override {}
   bool ShellOpen(std::string_view) override { return false; }
   void EndProgram() override {}
-  bool AnswerMessageBox() override { return false; }
-  Signal* open = nullptr;
+  int open = 0;  // the id of the box up, 0 when none
 };
 
 TEST(PanelMenu, MessageHoldsTheRunUntilDismissed) {
@@ -85,9 +88,9 @@ TEST(PanelMenu, MessageHoldsTheRunUntilDismissed) {
   const long long ticks = sim.ticksCompleted;
   sim.scheduler.Post([&] { ShowHelpTopic(sim); });  // no help file: a message
   runFor(10);
-  ASSERT_NE(host.open, nullptr);
+  ASSERT_NE(host.open, 0);
   EXPECT_EQ(sim.ticksCompleted, ticks);  // no tick while the message is open
-  host.open->Set();
+  Dispatch(sim, AnswerInput(host.open));
   runFor(3);
   EXPECT_GT(sim.ticksCompleted, ticks);
 }

@@ -59,7 +59,7 @@ TEST(Scheduler, OnlyTheTopActivityRuns) {
 TEST(Scheduler, HandlerThatWaitsLengthensTheTick) {
   TestSim t;
   std::vector<double> tickTimes;
-  t.sim.onTickCompleted = [&] { tickTimes.push_back(t.clock.Now()); };
+  t.sim.tickCompleted.Add([&] { tickTimes.push_back(t.clock.Now()); });
   t.Start(6);
   t.RunTicks(2);
   ASSERT_EQ(tickTimes, (std::vector<double>{0, 1}));

@@ -577,9 +577,9 @@ TEST_P(SavedStateTest, EverySavedStateLoads) {
     ++saves;
     if (!status.ok) failure = "tick " + std::to_string(t.sim.ticksCompleted) + ": " + status.message;
   };
-  t.sim.onTickCompleted = [&] {
+  t.sim.tickCompleted.Add([&] {
     if (t.sim.ticksCompleted % kEvery == 0) check();
-  };
+  });
   long long scramTick = -1;
   while (t.sim.ticksCompleted < kTicks && failure.empty()) {
     if (!t.sim.scheduler.HasActivities()) {

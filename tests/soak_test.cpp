@@ -88,14 +88,14 @@ TEST_P(SoakTest, RandomPanelActionsKeepThePlantPhysical) {
   long long runStartTick = 0;
   long long scramTick = -1;
   int runs = 0;
-  t.sim.onTickCompleted = [&] {
+  t.sim.tickCompleted.Add([&] {
     if (brokenAtTick >= 0) return;
     // The first tick of a run may still show start values (the level is set by the first tick).
     if (t.sim.ticksCompleted - runStartTick < 2) return;
     firstBroken = BrokenInvariant(t.s());
     if (!firstBroken.empty()) brokenAtTick = t.sim.ticksCompleted;
     if (scramTick < 0 && t.s().ScramActive == 1) scramTick = t.sim.ticksCompleted;
-  };
+  });
 
   // One action on about one round in eight, a rod selection now and then; rounds include the steps of
   // the turbine loops, during which no tick runs. Ten minutes after a scram the trainee quits and starts

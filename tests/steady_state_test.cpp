@@ -35,12 +35,12 @@ TEST_P(SteadyStateHold, HoldsPowerForAnHour) {
   double shortestPeriod = std::numeric_limits<double>::infinity();
   double largestPowerError = 0;
   int tick = 0;
-  t.sim.onTickCompleted = [&] {
+  t.sim.tickCompleted.Add([&] {
     ++tick;
     const PlantState& s = t.s();
     largestPowerError = std::max(largestPowerError, std::fabs(s.ReactorPower / c.power - 1));
     if (tick > kSettleTicks) shortestPeriod = std::min(shortestPeriod, std::fabs(s.ReactorPeriod));
-  };
+  });
   t.RunTicks(kHoldTicks);
 
   ASSERT_EQ(tick, kHoldTicks);
@@ -63,12 +63,12 @@ TEST(SteadyState, FullPowerKeepsPressureAndLevel) {
   double lowestLevel = 1e9;
   double highestLevel = 0;
   double pressureError = 0;
-  t.sim.onTickCompleted = [&] {
+  t.sim.tickCompleted.Add([&] {
     const PlantState& s = t.s();
     lowestLevel = std::min(lowestLevel, static_cast<double>(s.RPVLevel));
     highestLevel = std::max(highestLevel, static_cast<double>(s.RPVLevel));
     pressureError = std::max(pressureError, std::fabs(s.RPVPressure - 1005));
-  };
+  });
   t.RunTicks(kHoldTicks);
   EXPECT_LT(pressureError, 1e-6);
   // The feedwater controller rings once after the start (the steam flow starts from 0) and settles.
@@ -90,7 +90,7 @@ TEST(SteadyState, TurbineStartupReactivityCreepsUpward) {
   TestSim t;
   t.Start(3);
   std::vector<double> reactivity;
-  t.sim.onTickCompleted = [&] { reactivity.push_back(t.s().Reactivity); };
+  t.sim.tickCompleted.Add([&] { reactivity.push_back(t.s().Reactivity); });
   t.RunTicks(6);
   ASSERT_EQ(reactivity.size(), 6u);
   const double expected = (0.019 * 528 + 5.38) * 5e-6 * 2e-5 * 528;

@@ -131,9 +131,10 @@ TEST(ModalWindows, AnOpenMessageBoxHoldsEveryWindow) {
   t.sim.scheduler.RunReady();
   ASSERT_EQ(t.host.openMessages.size(), 1u);
   EXPECT_TRUE(ControlsTakingInput(t.sim).empty());
-  ASSERT_TRUE(t.host.AnswerMessageBox());
+  Dispatch(t.sim, AnswerInput());
   t.sim.scheduler.RunReady();
-  EXPECT_EQ(t.sim.openMessageBoxes, 0);
+  EXPECT_TRUE(t.sim.messageBoxes.empty());
+  EXPECT_TRUE(t.host.openMessages.empty());
   EXPECT_TRUE(AcceptsInput(t.sim, "frmInit.cmdExit"));
 }
 
@@ -142,9 +143,10 @@ TEST(ModalWindows, AMessageBoxDroppedWithItsActivityHoldsNothing) {
   t.host.holdMessageBoxes = true;
   ShowMessage(t.sim, "a message");
   t.sim.scheduler.RunReady();
-  ASSERT_EQ(t.sim.openMessageBoxes, 1);
+  ASSERT_EQ(t.sim.messageBoxes.size(), 1u);
   t.sim.scheduler.Clear();
-  EXPECT_EQ(t.sim.openMessageBoxes, 0);
+  EXPECT_TRUE(t.sim.messageBoxes.empty());
+  EXPECT_TRUE(t.host.openMessages.empty());  // the host was told to close it
 }
 
 class CustomIC : public ::testing::Test {
@@ -190,7 +192,7 @@ TEST_F(CustomIC, ASlotThatFailsToLoadLeavesNoPanel) {
   EXPECT_FALSE(t.view("frmPanel").visible);
   EXPECT_TRUE(t.view("frmBlank").visible);
   EXPECT_FALSE(AcceptsInput(t.sim, "frmPanel.cmdRodOut"));
-  ASSERT_TRUE(t.host.AnswerMessageBox());
+  Dispatch(t.sim, AnswerInput());
   t.RunFor(1);
   EXPECT_TRUE(t.view("frmCustomIC").visible);
   EXPECT_FALSE(t.view("frmPanel").visible);

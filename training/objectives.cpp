@@ -86,7 +86,7 @@ void RegisterObjectiveActions(ActionRegistry& registry) {
     // button shows it.
     HideWindow(sim, "frmPopObjective");
     SetCaption(sim, "frmPanel.cmdObjective", "SHOW OBJECTIVE");
-    sim.ObjectiveShown = 0;
+    sim.run.ObjectiveShown = 0;
     ShowWindow(sim, "frmPanel");
     HideWindow(sim, "frmBlank");
     HideWindow(sim, "frmObjective");

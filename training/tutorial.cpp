@@ -580,7 +580,7 @@ std::vector<ControlId> TutorialFocus(const Sim& sim) {
   std::vector<ControlId> focus;
   const int step = sim.state.TutorialStep;
   if (sim.state.TutorialActive == 0 || step == 0) return focus;
-  focus = sim.tutorialFocus;
+  focus = sim.run.tutorialFocus;
   for (const PageWatch& watch : kPageWatches) {
     if (step >= watch.first && step <= watch.last) focus.push_back(ControlHandle(watch.control));
   }

@@ -91,15 +91,10 @@ Controller::Controller(Options options) : options_(std::move(options)) {
   if (options_.cacheDir.empty()) {
     options_.cacheDir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdString();
   }
-  if (options_.virtualClock) {
-    auto clock = std::make_unique<VirtualClock>(options_.clockSeconds);
-    virtualClock_ = clock.get();
-    clock_ = std::move(clock);
-  } else {
-    auto clock = std::make_unique<ScaledRealClock>(options_.wallSeconds);
-    realClock_ = clock.get();
-    clock_ = std::move(clock);
-  }
+  const double start =
+      options_.startTimeOfDay.value_or(options_.virtualClock ? 12 * 3600.0 : LocalTimeOfDayNow());
+  clock_ = std::make_unique<VirtualClock>(start);
+  if (!options_.virtualClock) realClock_ = std::make_unique<ScaledRealClock>(options_.wallSeconds, start);
   sim_ = std::make_unique<Sim>(*clock_, *this);
   sim_->dataDir = options_.dataDir;
   sim_->userDir = options_.userDir;
@@ -126,7 +121,10 @@ Controller::Controller(Options options) : options_(std::move(options)) {
   timer_.setSingleShot(true);
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, &Controller::Pump);
-  sim_->onTickCompleted = [this] { ScriptTick(static_cast<long>(sim_->ticksCompleted)); };
+  sim_->tickCompleted.Add([this] {
+    ScriptTick(static_cast<long>(sim_->ticksCompleted));
+    emit tickCompleted(sim_->ticksCompleted);
+  });
   probe_ = DesktopProbe::FromEnvironment();
 }
 
@@ -180,45 +178,38 @@ void Controller::StartProgram() {
 
 void Controller::Input(ControlId id, const InputEvent& event) {
   if (probe_) probe_->Received(id, event);
-  const std::string name(ControlName(id));
-  if (event.kind == InputEvent::Kind::Unload) {
-    const ControlActions* actions = Actions().Find(name);
-    if (actions == nullptr || !actions->unload) {
-      // A main window that the models give no meaning to closing (a menu, a backdrop): closing it ends
-      // the program, as closing the program's last window does.
-      EndProgram();
-      return;
-    }
+  oxa::Input input;
+  input.control = std::string(ControlName(id));
+  input.button = event.button;
+  switch (event.kind) {
+    case InputEvent::Kind::MouseDown:
+      input.kind = InputKind::Press;
+      break;
+    case InputEvent::Kind::MouseUp:
+      input.kind = InputKind::Release;
+      break;
+    case InputEvent::Kind::Click:
+      input.kind = InputKind::Click;
+      break;
+    case InputEvent::Kind::Change:
+      input.kind = InputKind::Text;
+      input.text = event.text;
+      break;
+    case InputEvent::Kind::Choose:
+      input.kind = InputKind::Choose;
+      input.row = event.row;
+      break;
+    case InputEvent::Kind::Unload:
+      input.kind = InputKind::WindowClose;
+      break;
   }
-  sim_->scheduler.Post([this, name, event] {
-    const ControlActions* actions = Actions().Find(name);
-    if (actions == nullptr) return;
-    if (event.kind == InputEvent::Kind::Unload) {
-      if (actions->unload) actions->unload(*sim_);
-      return;
-    }
-    // A hidden or disabled control, or one of a hidden or disabled window, takes no input.
-    if (!AcceptsInput(*sim_, name)) return;
-    switch (event.kind) {
-      case InputEvent::Kind::MouseDown:
-        if (actions->mouseDown) actions->mouseDown(*sim_, event.button);
-        break;
-      case InputEvent::Kind::MouseUp:
-        if (actions->mouseUp) actions->mouseUp(*sim_);
-        break;
-      case InputEvent::Kind::Click:
-        if (actions->click) actions->click(*sim_);
-        break;
-      case InputEvent::Kind::Change:
-        if (actions->change) actions->change(*sim_, event.text);
-        break;
-      case InputEvent::Kind::Choose:
-        if (actions->choose) actions->choose(*sim_, event.row);
-        break;
-      case InputEvent::Kind::Unload:
-        break;
-    }
-  });
+  Give(std::move(input));
+}
+
+void Controller::Give(oxa::Input input) {
+  // What was due before the input came runs first (a late timer), so that it is stamped at its time.
+  Pump();
+  Dispatch(*sim_, std::move(input));
   Pump();
 }
 
@@ -233,16 +224,12 @@ void Controller::Pump() {
   if (pumping_) return;
   pumping_ = true;
   try {
-    ScriptDispatchDue(clock_->Now());
-    sim_->scheduler.RunReady();
-    // While no tick can come (no run, or a run held by a window), a script's next action runs at once.
-    while (!NextDue() && ScriptReleaseNext()) sim_->scheduler.RunReady();
+    Advance(realClock_ ? realClock_->Now() : clock_->Now());
   } catch (const std::exception& e) {
     // A model failure ends the run; say so rather than take the program down.
     sim_->scheduler.Clear();
     sim_->endReason = std::string("the run failed: ") + e.what();
-    failed_.Reset();
-    MessageBox(sim_->endReason, failed_);
+    NewMessageBox(sim_->endReason)->show();
   }
   ApplyChanges();
   if (probe_) probe_->WindowsChanged();
@@ -251,22 +238,35 @@ void Controller::Pump() {
   ArmTimer();
 }
 
+void Controller::Advance(double target) {
+  for (;;) {
+    ScriptDispatchDue(clock_->Now());
+    sim_->scheduler.RunReady();
+    // While no tick can come (no run, or a run held by a window), a script's next action runs at once.
+    while (!NextDue() && ScriptReleaseNext()) sim_->scheduler.RunReady();
+    const std::optional<double> next = NextDue();
+    if (!next || *next > target) break;
+    clock_->AdvanceTo(*next);
+  }
+  clock_->AdvanceTo(target);
+}
+
 Status Controller::RunVirtual(long ticks) {
-  if (virtualClock_ == nullptr) return Status::Ok();
+  if (realClock_) return Status::Ok();
   // Time that passes without a tick (the turbine left synchronising) ends it as it ends oxa-sim.
-  double lastTickAt = virtualClock_->Now();
+  double lastTickAt = clock_->Now();
   long long lastTicks = sim_->ticksCompleted;
   for (int guard = 0; guard < 100000000; ++guard) {
     Pump();
     if (sim_->ticksCompleted >= ticks) break;
     if (sim_->ticksCompleted != lastTicks) {
       lastTicks = sim_->ticksCompleted;
-      lastTickAt = virtualClock_->Now();
+      lastTickAt = clock_->Now();
     }
     const std::optional<double> next = NextDue();
     if (!next) break;  // waits for the user (a message box) or the run has ended
     if (*next - lastTickAt > kNoTickLimitSeconds) return Status::Error(NoTickMessage(kNoTickLimitSeconds));
-    virtualClock_->AdvanceTo(*next);
+    clock_->AdvanceTo(*next);
   }
   Pump();
   return Status::Ok();
@@ -448,7 +448,7 @@ void Controller::KeepPopUpClear(bool moved) {
   // Looked at again only when the page, the highlighting or the rod map has changed, or a window moved.
   static const ControlId kRodMap = ControlHandle("frmRodSelect");
   const PopUpFocusKey key{static_cast<int>(sim_->state.TutorialStep), sim_->view.Get(kRodMap).visible,
-                          sim_->tutorialFocus};
+                          sim_->run.tutorialFocus};
   if (!moved && key == popUpFocusKey_) return;
   popUpFocusKey_ = key;
   // What the page asks the trainee to use or watch, on screen now.
@@ -620,7 +620,7 @@ void Controller::WindowLoaded(std::string_view) {}
 
 void Controller::WindowUnloaded(std::string_view) {}
 
-void Controller::MessageBox(std::string_view text, Signal& closed) {
+QMessageBox* Controller::NewMessageBox(std::string_view text) {
   // Over the window it answers for: the modal window up, else the one shown last.
   QWidget* owner = TopWindow();
   auto* box =
@@ -630,16 +630,29 @@ void Controller::MessageBox(std::string_view text, Signal& closed) {
   // Modal for the user, but shown, not executed: the event loop goes on and the activity that waits for
   // the answer resumes when OK is pressed.
   box->setWindowModality(Qt::ApplicationModal);
-  Signal* signal = &closed;
-  connect(box, &QMessageBox::finished, this, [this, signal] {
-    signal->Set();
-    QTimer::singleShot(0, this, &Controller::Pump);
-  });
   messageBoxes_.erase(std::remove_if(messageBoxes_.begin(), messageBoxes_.end(),
                                      [](const QPointer<QMessageBox>& b) { return b.isNull(); }),
                       messageBoxes_.end());
   messageBoxes_.emplace_back(box);
+  return box;
+}
+
+bool Controller::MessageBox(int id, std::string_view text) {
+  QMessageBox* box = NewMessageBox(text);
+  box->setProperty("oxaMessageBoxId", id);
+  // OK is an input like any other: it reaches the simulator through the event queue.
+  connect(box, &QMessageBox::finished, this, [this, id] { Give(AnswerInput(id)); });
   box->show();
+  return true;
+}
+
+void Controller::MessageBoxClosed(int id) {
+  for (const QPointer<QMessageBox>& box : messageBoxes_) {
+    if (!box || box->property("oxaMessageBoxId").toInt() != id) continue;
+    // Answered elsewhere (a script) or dropped with its run: closed without answering again.
+    disconnect(box, &QMessageBox::finished, this, nullptr);
+    box->close();
+  }
 }
 
 void Controller::ShowHelpTopic(std::string_view topic, std::string_view helpWindow) {
@@ -661,16 +674,6 @@ void Controller::OwnViewer(QWidget* viewer) {
 
 void Controller::CloseHelp() {
   if (help_) help_->CloseAll();
-}
-
-bool Controller::AnswerMessageBox() {
-  for (const QPointer<QMessageBox>& box : messageBoxes_) {
-    if (box && box->isVisible()) {
-      box->button(QMessageBox::Ok)->click();
-      return true;
-    }
-  }
-  return false;
 }
 
 void Controller::EndProgram() {

@@ -53,6 +53,8 @@ class PdfViewer;
 void PrintReport(QPrinter& printer, const std::string& report);
 
 class Controller final : public QObject, public Host {
+  Q_OBJECT
+
  public:
   struct Options {
     std::filesystem::path dataDir = "Data";  // shipped files
@@ -61,7 +63,9 @@ class Controller final : public QObject, public Host {
     // Virtual time (screenshots, tests): stands still until RunVirtual advances it. Otherwise the real
     // clock, scaled by the speed.
     bool virtualClock = false;
-    double clockSeconds = 12 * 3600.0;  // virtual clock: the time of day at the start
+    // The time of day at the start, in seconds since midnight; empty: 12:00:00 on virtual time, the
+    // computer's time of day on the real clock. The run's time of day is this plus plant time.
+    std::optional<double> startTimeOfDay;
     // Real clock: the wall-time source in seconds (tests give a fake one); empty: the steady clock.
     std::function<double()> wallSeconds;
     // The screen the windows are placed on; empty: the primary screen's work area.
@@ -99,6 +103,10 @@ class Controller final : public QObject, public Host {
 
   // The user's input on a control, as the widgets report it.
   void Input(ControlId id, const InputEvent& event);
+  // Gives `input` to the simulator, stamped at the real clock's time: what is due before it runs first.
+  void Give(oxa::Input input);
+  // The time of day the run started at, in seconds since midnight (see Options::startTimeOfDay).
+  double startTimeOfDay() const { return clock_->StartTimeOfDay(); }
 
   MirrorWindow* window(std::string_view name) const;
   std::vector<MirrorWindow*> windows() const;
@@ -124,14 +132,23 @@ class Controller final : public QObject, public Host {
   void WindowHidden(std::string_view window) override;
   void WindowLoaded(std::string_view window) override;
   void WindowUnloaded(std::string_view window) override;
-  void MessageBox(std::string_view text, Signal& closed) override;
+  bool MessageBox(int id, std::string_view text) override;
+  void MessageBoxClosed(int id) override;
   void ShowHelpTopic(std::string_view topic, std::string_view helpWindow) override;
   void CloseHelp() override;
   bool ShellOpen(std::string_view target) override;
   void EndProgram() override;
-  bool AnswerMessageBox() override;
+
+ signals:
+  // A tick of the driver has completed (its number over the life of the simulator).
+  void tickCompleted(long long tick);
 
  private:
+  // Runs everything due up to `target` simulated seconds, moving the simulator's clock deadline by
+  // deadline as oxa-sim does: the run is the same whenever the event loop happens to wake.
+  void Advance(double target);
+  // A new message box over TopWindow(), shown (not executed).
+  QMessageBox* NewMessageBox(std::string_view text);
   MirrorWindow* EnsureWindow(ControlId window);
   void ApplyChanges();
   // The panel when it is shown, else nullptr.
@@ -164,9 +181,10 @@ class Controller final : public QObject, public Host {
   std::unique_ptr<QSettings> Settings() const;
 
   Options options_;
-  std::unique_ptr<Clock> clock_;
-  VirtualClock* virtualClock_ = nullptr;
-  ScaledRealClock* realClock_ = nullptr;
+  // The simulator always runs on virtual time; on the real clock the event loop moves it up to
+  // realClock_'s time.
+  std::unique_ptr<VirtualClock> clock_;
+  std::unique_ptr<ScaledRealClock> realClock_;
   std::unique_ptr<Sim> sim_;
   InputSink sink_;
   std::map<ControlId, std::unique_ptr<MirrorWindow>> windows_;
@@ -185,7 +203,6 @@ class Controller final : public QObject, public Host {
   std::unique_ptr<Annunciator> annunciator_;
   std::vector<QPointer<QMessageBox>> messageBoxes_;
   std::shared_ptr<ScriptPlayer> script_;  // shared: the player's type is complete only where it is used
-  Signal failed_;                         // the message that reports a failed run
   QTimer timer_;
   bool pumping_ = false;
   // Time controls on the panel.
