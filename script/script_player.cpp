@@ -1,4 +1,4 @@
-#include "cli/script_player.h"
+#include "script/script_player.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +11,12 @@
 #include "core/actions.h"
 
 namespace oxa {
+
+std::string NoTickMessage(double limitSeconds) {
+  std::ostringstream text;
+  text << "no tick completed in " << limitSeconds << " simulated seconds";
+  return text.str();
+}
 
 namespace {
 
