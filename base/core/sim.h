@@ -10,6 +10,7 @@
 
 #include "core/certification_session.h"
 #include "core/host.h"
+#include "core/layer_hooks.h"
 #include "core/plant_state.h"
 #include "core/rng.h"
 #include "core/scheduler.h"
@@ -19,6 +20,7 @@ namespace oxa {
 
 class Sim {
  public:
+  // Defined by the composition root (root/core/composition.cpp), which installs the hooks.
   Sim(Clock& clock, Host& host);
   ~Sim();
   Sim(const Sim&) = delete;
@@ -29,6 +31,8 @@ class Sim {
   Scheduler scheduler;
   Host& host;
   Rng rng;
+  // Calls into the layers above: the driver, the tutorial engine, the objectives, the score screen.
+  LayerHooks hooks{};
 
   // Folder of the shipped data files (pages, the help file), read-only.
   std::filesystem::path dataDir = "Data";
