@@ -21,10 +21,9 @@
 #include <system_error>
 #include <vector>
 
-#include "cli/headless.h"
-#include "cli/script_player.h"
 #include "core/paths.h"
 #include "core/user_data.h"
+#include "script/script_player.h"
 #include "ui/controller.h"
 #include "ui/help_viewer.h"
 #include "ui/mirror_window.h"

@@ -1,12 +1,15 @@
 // Ticks per second of a steady 100 percent power run, headless on the virtual clock: the whole tick (the
 // driver, its display writes, the scheduler and the runner) and the 13 models alone. Their ratio is what
-// a tick costs beyond its models.
+// a tick costs beyond its models. And what a checkpoint of the whole simulator costs to take and to
+// restore between two ticks.
 #include <benchmark/benchmark.h>
 
 #include <optional>
 
 #include "cli/headless.h"
+#include "core/checkpoint.h"
 #include "core/driver.h"
+#include "core/initial_conditions.h"
 
 namespace {
 
@@ -62,6 +65,50 @@ void BM_ModelsOnlyIC6(benchmark::State& state) {
   TicksPerSecond(state, ticks);
 }
 BENCHMARK(BM_ModelsOnlyIC6)->Arg(3600)->Unit(benchmark::kMillisecond);
+
+// A full-power run twenty ticks in, between two ticks: where a checkpoint is taken and restored.
+struct RunBetweenTicks {
+  RunBetweenTicks() : sim(clock, host) {
+    sim.dataDir = "/nonexistent";
+    sim.state.ICNumber = 6;
+    oxa::ShowWindow(sim, "frmPanel");
+    sim.scheduler.Spawn(oxa::StartInitialCondition(sim));
+    while (sim.ticksCompleted < 20) {
+      sim.scheduler.RunReady();
+      if (const auto next = sim.scheduler.NextDeadline()) clock.AdvanceTo(*next);
+    }
+    sim.scheduler.RunReady();
+  }
+  oxa::VirtualClock clock;
+  oxa::RecordingHost host;
+  oxa::Sim sim;
+};
+
+// Copying the whole simulator at a tick boundary: the plant record, the view state, the run's data.
+void BM_TakeCheckpoint(benchmark::State& state) {
+  RunBetweenTicks run;
+  for (auto _ : state) {
+    std::optional<oxa::Checkpoint> checkpoint = oxa::TakeCheckpoint(run.sim);
+    if (!checkpoint) state.SkipWithError(oxa::WhyNoCheckpoint(run.sim).c_str());
+    benchmark::DoNotOptimize(checkpoint);
+  }
+}
+BENCHMARK(BM_TakeCheckpoint)->Unit(benchmark::kMicrosecond);
+
+// Putting it back: dropping the run, copying the values in and starting the driver again.
+void BM_RestoreCheckpoint(benchmark::State& state) {
+  RunBetweenTicks run;
+  const std::optional<oxa::Checkpoint> checkpoint = oxa::TakeCheckpoint(run.sim);
+  if (!checkpoint) {
+    state.SkipWithError(oxa::WhyNoCheckpoint(run.sim).c_str());
+    return;
+  }
+  for (auto _ : state) {
+    oxa::RestoreCheckpoint(run.sim, run.clock, *checkpoint);
+    benchmark::DoNotOptimize(run.sim.state.ReactorPower);
+  }
+}
+BENCHMARK(BM_RestoreCheckpoint)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

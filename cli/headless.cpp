@@ -83,12 +83,6 @@ bool SplitElement(const std::string& field, std::string& name, std::size_t& elem
 
 }  // namespace
 
-std::string NoTickMessage(double limitSeconds) {
-  std::ostringstream text;
-  text << "no tick completed in " << limitSeconds << " simulated seconds";
-  return text.str();
-}
-
 std::optional<double> ParseClock(const std::string& text) {
   int h = 0, m = 0, s = 0;
   char c1 = 0, c2 = 0;

@@ -1,5 +1,5 @@
 // The headless runner behind oxa-sim and the scenario tests: starts a run on a virtual clock, plays it
-// a script (cli/script_player.h), and reports the state at the end.
+// a script (script/script_player.h), and reports the state at the end.
 #pragma once
 
 #include <filesystem>
@@ -9,20 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/script_player.h"
 #include "core/host.h"
 #include "core/record_file.h"
 #include "core/scheduler.h"
 #include "core/sim.h"
+#include "script/script_player.h"
 
 namespace oxa {
-
-// A run held where no tick can come (the turbine left synchronising with no script action to close the
-// breaker, a modal sequence that nothing ends) ends with an error after this many simulated seconds
-// without a completed tick, in oxa-sim and in oxa --screenshot alike.
-inline constexpr double kNoTickLimitSeconds = 36000.0;
-// The message of that end: "no tick completed in 36000 simulated seconds".
-std::string NoTickMessage(double limitSeconds);
 
 // "HH:MM:SS" -> seconds since midnight.
 std::optional<double> ParseClock(const std::string& text);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cli/headless.h"
-#include "cli/script_player.h"
+#include "script/script_player.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<oxa::ScriptAction> actions;

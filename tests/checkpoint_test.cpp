@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/script_player.h"
+#include "script/script_player.h"
 #include "core/driver.h"
 #include "core/initial_conditions.h"
 #include "core/menus.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/script_player.h"
+#include "script/script_player.h"
 #include "core/observers.h"
 #include "fixtures/sim_fixture.h"
 

@@ -23,12 +23,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cli/headless.h"
 #include "core/actions.h"
 #include "core/initial_conditions.h"
 #include "core/menus.h"
 #include "core/placement.h"
 #include "core/window_layout.h"
+#include "script/script_player.h"
 #include "training/tutorial.h"
 #include "ui/annunciator.h"
 #include "ui/desktop_probe.h"

@@ -1,6 +1,6 @@
 // Script playback in the live window: the same script language and player as oxa-sim, on the program's
 // own clock. Actions due at tick N run in the turn after tick N completes.
-#include "cli/script_player.h"
+#include "script/script_player.h"
 #include "ui/controller.h"
 
 namespace oxa::ui {

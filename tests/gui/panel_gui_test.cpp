@@ -18,10 +18,10 @@
 #include <set>
 #include <string>
 
-#include "cli/script_player.h"
 #include "core/actions.h"
 #include "core/window_layout.h"
 #include "gui_options.h"
+#include "script/script_player.h"
 #include "ui/annunciator.h"
 #include "ui/controller.h"
 #include "ui/help_viewer.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/script_player.h"
+#include "script/script_player.h"
 #include "core/format.h"
 #include "core/initial_conditions.h"
 #include "fixtures/compare_sims.h"

@@ -6,7 +6,6 @@
 
 #include "core/actions.h"
 #include "core/core_map.h"
-#include "core/driver.h"
 #include "core/snapshot.h"
 
 namespace oxa {
@@ -164,7 +163,7 @@ Task<> StartBuiltIn(Sim& sim, const BuiltInIC& ic) {
   HideWindow(sim, "frmInit");
   ShowWindow(sim, "frmPanel");
   HideWindow(sim, "frmBlank");
-  co_await RunSimulation(sim);
+  co_await sim.hooks.runSimulation(sim);
 }
 
 Task<> StartCustom(Sim& sim) {
@@ -215,7 +214,7 @@ Task<> StartCustom(Sim& sim) {
     LightPair(sim, "frmPanel.cmdMSIVOpen", "frmPanel.cmdMSIVClose");
   }
   // 9. The run; the driver restores the alarm list.
-  co_await RunSimulation(sim);
+  co_await sim.hooks.runSimulation(sim);
 }
 
 }  // namespace

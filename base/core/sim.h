@@ -11,6 +11,7 @@
 #include "core/certification_session.h"
 #include "core/host.h"
 #include "core/input.h"
+#include "core/layer_hooks.h"
 #include "core/observers.h"
 #include "core/plant_state.h"
 #include "core/rng.h"
@@ -45,6 +46,7 @@ struct RunData {
 
 class Sim {
  public:
+  // Defined by the composition root (root/core/composition.cpp), which installs the hooks.
   Sim(Clock& clock, Host& host);
   ~Sim();
   Sim(const Sim&) = delete;
@@ -56,6 +58,8 @@ class Sim {
   Scheduler scheduler;
   Host& host;
   Rng rng;
+  // Calls into the layers above: the driver, the tutorial engine, the objectives, the score screen.
+  LayerHooks hooks{};
 
   // Folder of the shipped data files (pages, the help file), read-only.
   std::filesystem::path dataDir = "Data";

@@ -29,10 +29,8 @@
 
 #include "core/actions.h"
 #include "core/alarms.h"
-#include "core/driver.h"
 #include "core/format.h"
-#include "training/objectives.h"
-#include "training/tutorial.h"
+#include "core/readouts.h"
 
 namespace oxa {
 
@@ -273,7 +271,7 @@ Task<> RunUpTurbine(Sim& sim) {
   Beep(sim);
   if (s.TutorialStep > 300) {
     s.TutorialStep = 317;
-    ShowTutorialStep(sim);
+    sim.hooks.showTutorialStep(sim);
   }
   co_await SynchronizeGenerator(sim);
 }
@@ -312,7 +310,7 @@ Task<> SynchronizeGenerator(Sim& sim) {
       s.SynchroscopeAngle += 10;
       if (s.TutorialStep == 318) {
         s.TutorialStep = 319;
-        ShowTutorialStep(sim);
+        sim.hooks.showTutorialStep(sim);
       }
     }
     if (s.SynchroscopeAngle == 0) s.SynchroscopeAngle = 360;
@@ -348,7 +346,7 @@ void BreakerClosureCheck(Sim& sim) {
     TripTurbineGenerator(sim);
     if (s.MSIVClosed == 0 && s.TutorialActive == 1) {
       s.TutorialStep = 777;
-      ShowTutorialStep(sim);
+      sim.hooks.showTutorialStep(sim);
     }
     return;
   }

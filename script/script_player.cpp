@@ -1,4 +1,4 @@
-#include "cli/script_player.h"
+#include "script/script_player.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +13,12 @@
 #include "core/window_layout.h"
 
 namespace oxa {
+
+std::string NoTickMessage(double limitSeconds) {
+  std::ostringstream text;
+  text << "no tick completed in " << limitSeconds << " simulated seconds";
+  return text.str();
+}
 
 namespace {
 

@@ -4,10 +4,9 @@
 //
 // Reads and writes: ObjectiveNumber, GeneratorBreakerClosed, HelpTopic, HelpWindow, DocumentKey.
 #include "core/actions.h"
-#include "core/driver.h"
 #include "core/help_topics.h"
 #include "core/sim.h"
-#include "training/objectives.h"
+#include "plant/panel.h"
 
 namespace oxa {
 
@@ -120,7 +119,7 @@ void RegisterPanelMenuActions(ActionRegistry& registry) {
       SetCaption(sim, "frmPanel.cmdObjective", "SHOW OBJECTIVE");
       sim.run.ObjectiveShown = 0;
     } else {
-      LoadPopObjectiveText(sim);
+      sim.hooks.loadPopObjectiveText(sim);
       ShowWindow(sim, "frmPopObjective");
       SetCaption(sim, "frmPanel.cmdObjective", "HIDE OBJECTIVE");
       sim.run.ObjectiveShown = -1;

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "core/alarms.h"
-#include "core/driver.h"
 #include "core/format.h"
+#include "core/readouts.h"
 #include "plant/turbine.h"
 
 namespace oxa {

@@ -9,10 +9,6 @@
 
 namespace oxa {
 
-Sim::Sim(Clock& clock, Host& hostRef) : scheduler(clock), host(hostRef) {
-  view["frmPanel.mnuKestrow"].caption = webAddress;
-}
-
 Sim::~Sim() {
   scheduler.Clear();
 }
@@ -169,22 +165,6 @@ void UnloadWindow(Sim& sim, std::string_view window) {
   sim.host.WindowUnloaded(window);
 }
 
-ActionRegistry::ActionRegistry() {
-  RegisterEntryPointActions(*this);
-  RegisterPanelActions(*this);
-  RegisterReactorPanelActions(*this);
-  RegisterRodSelectActions(*this);
-  RegisterTurbineActions(*this);
-  RegisterECCSActions(*this);
-  RegisterPanelMenuActions(*this);
-  RegisterMenuActions(*this);
-  RegisterTutorialActions(*this);
-  RegisterObjectiveActions(*this);
-  RegisterScoreActions(*this);
-  RegisterCertificationActions(*this);
-  RegisterWrittenExamActions(*this);
-}
-
 bool AcceptsInput(Sim& sim, std::string_view control) {
   const auto dot = control.find('.');
   const std::string_view window = control.substr(0, dot);
@@ -205,11 +185,6 @@ bool AcceptsInput(Sim& sim, std::string_view control) {
 const ControlActions* ActionRegistry::Find(std::string_view control) const {
   auto it = table_.find(control);
   return it == table_.end() ? nullptr : &it->second;
-}
-
-const ActionRegistry& Actions() {
-  static const ActionRegistry registry;
-  return registry;
 }
 
 }  // namespace oxa

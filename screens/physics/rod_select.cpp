@@ -23,10 +23,9 @@
 #include "core/actions.h"
 #include "core/alarms.h"
 #include "core/core_map.h"
-#include "core/driver.h"
 #include "core/format.h"
 #include "core/help_topics.h"
-#include "training/tutorial.h"
+#include "core/readouts.h"
 
 namespace oxa {
 
@@ -329,7 +328,7 @@ void ActivateRodSelect(Sim& sim) {
   // The tutorial page that waits for the window to open.
   if (s.TutorialStep == 123) {
     s.TutorialStep = 124;
-    ShowTutorialStep(sim);
+    sim.hooks.showTutorialStep(sim);
   }
 }
 

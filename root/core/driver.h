@@ -8,6 +8,7 @@
 
 #include <span>
 
+#include "core/readouts.h"
 #include "core/sim.h"
 #include "core/task.h"
 
@@ -27,15 +28,5 @@ struct ModelStep {
 inline constexpr std::size_t kTickModelCount = 13;
 // The models of a tick, in their fixed order.
 std::span<const ModelStep, kTickModelCount> TickModels();
-
-// lblPosition: the selected rod's notch as two digits.
-void ShowSelectedRodPosition(Sim& sim);
-
-// lblTime: the objective clock (ClockHoursText, ClockMinutesText, ClockSecondsText) while an objective
-// runs, else the time of day.
-void ShowClock(Sim& sim);
-
-// Click of frmPanel.cmdExitSim and closing the panel: leave the run and show the next window.
-void LeaveRun(Sim& sim);
 
 }  // namespace oxa

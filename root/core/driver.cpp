@@ -271,26 +271,6 @@ std::span<const ModelStep, kTickModelCount> TickModels() {
   return kModels;
 }
 
-void ShowSelectedRodPosition(Sim& sim) {
-  static const ControlId kPosition = ControlHandle("frmPanel.lblPosition");
-  const int rod = sim.state.SelectedRod;
-  if (rod < 1 || rod > kRodCount) {
-    sim.view.SetCaption(kPosition, "");
-    return;
-  }
-  sim.view.SetCaption(kPosition, TwoDigits(sim.state.RodPosition[rod]));
-}
-
-void ShowClock(Sim& sim) {
-  static const ControlId kTime = ControlHandle("frmPanel.lblTime");
-  const PlantState& s = sim.state;
-  if (s.ObjectiveNumber != 0) {
-    sim.view.SetCaption(kTime, s.ClockHoursText + ":" + s.ClockMinutesText + ":" + s.ClockSecondsText);
-  } else {
-    sim.view.SetNumberCaption(kTime, NumberFormat::TimeOfDay, sim.scheduler.GetClock().TimeOfDay());
-  }
-}
-
 namespace {
 
 // The driver. `resumeAt` empty: a new run; else a run restored from a checkpoint, whose next tick
@@ -408,49 +388,5 @@ Task<> ResumeSimulation(Sim& sim, double nextTickAt) {
   return DriveRun(sim, nextTickAt);
 }
 
-void LeaveRun(Sim& sim) {
-  PlantState& s = sim.state;
-  // 1. Help windows.
-  sim.host.CloseHelp();
-  // 2. The run ends at its next tick; its windows close.
-  HideWindow(sim, "frmPopTutorial");
-  PostCommand(sim, "End");
-  HideWindow(sim, "frmRodSelect");
-  for (const char* window : {"frmECCS", "frmPopSnapIC", "frmPopObjective", "frmRodPattern"}) {
-    UnloadWindow(sim, window);
-  }
-  // A save waiting for its description gives up with the window.
-  sim.snapWindowClosed.Set();
-  // 3. A tutorial ends.
-  if (s.TutorialActive == 1) {
-    s.TutorialActive = 0;
-    s.TutorialStep = 0;
-  }
-  // 4. The next window.
-  if (s.ObjectiveNumber != 0) {
-    s.CarriedScore = s.Score;
-    LoadWindow(sim, "frmScore");
-    LoadScoreScreen(sim);
-    ShowWindow(sim, "frmScore");
-    ShowWindow(sim, "frmBlank");
-    HideWindow(sim, "frmRodSelect");
-  } else if (s.LessonNumber == 7) {
-    for (const char* button : {"frmECCS.cmdSmallBreak", "frmECCS.cmdSORV", "frmECCS.cmdDBA"}) {
-      Ctl(sim, button).enabled = true;
-    }
-    s.LessonNumber = 0;
-    ShowWindow(sim, "frmBlank");
-    ShowWindow(sim, "frmAccidents");
-  } else if (s.LessonNumber > 0) {
-    s.TutorialStep = 0;
-    ShowWindow(sim, "frmBlank");
-    ShowWindow(sim, "frmTutorial");
-  } else {
-    ShowWindow(sim, "frmBlank");
-    ShowWindow(sim, "frmInit");
-  }
-  // 5. The panel.
-  HideWindow(sim, "frmPanel");
-}
 
 }  // namespace oxa

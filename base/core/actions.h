@@ -27,7 +27,8 @@ struct ControlActions {
 
 class ActionRegistry {
  public:
-  // Handlers of every module.
+  // Handlers of every module; defined by the composition root (root/core/composition.cpp), the one place
+  // that names every layer.
   ActionRegistry();
 
   ControlActions& operator[](const std::string& control) { return table_[control]; }
@@ -43,7 +44,7 @@ class ActionRegistry {
 // window disabled while a handler waits (the rod selection) so takes no second click meanwhile.
 bool AcceptsInput(Sim& sim, std::string_view control);
 
-// The one table of the program.
+// The one table of the program (the composition root's).
 const ActionRegistry& Actions();
 
 // Each module adds its handlers.

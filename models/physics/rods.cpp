@@ -16,7 +16,7 @@
 // interface runs; the rod that started the move finishes it even if another rod is selected meanwhile.
 #include "physics/rods.h"
 
-#include "core/driver.h"
+#include "core/readouts.h"
 
 namespace oxa {
 

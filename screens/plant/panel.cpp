@@ -7,8 +7,9 @@
 //
 // Reads and writes: ModeSwitch, ManualScram, MSIVClosed, MSIVTurbineTrip, MSIVOpenPressed,
 // MSIVClosePressed, the turbine's run-up and breaker request values, and the panel's selector colours.
+#include "plant/panel.h"
+
 #include "core/actions.h"
-#include "core/driver.h"
 #include "core/format.h"
 #include "core/sim.h"
 #include "plant/protection.h"
@@ -115,6 +116,51 @@ Task<> CloseMSIVs(Sim& sim) {
 }
 
 }  // namespace
+
+void LeaveRun(Sim& sim) {
+  PlantState& s = sim.state;
+  // 1. Help windows.
+  sim.host.CloseHelp();
+  // 2. The run ends at its next tick; its windows close.
+  HideWindow(sim, "frmPopTutorial");
+  PostCommand(sim, "End");
+  HideWindow(sim, "frmRodSelect");
+  for (const char* window : {"frmECCS", "frmPopSnapIC", "frmPopObjective", "frmRodPattern"}) {
+    UnloadWindow(sim, window);
+  }
+  // A save waiting for its description gives up with the window.
+  sim.snapWindowClosed.Set();
+  // 3. A tutorial ends.
+  if (s.TutorialActive == 1) {
+    s.TutorialActive = 0;
+    s.TutorialStep = 0;
+  }
+  // 4. The next window.
+  if (s.ObjectiveNumber != 0) {
+    s.CarriedScore = s.Score;
+    LoadWindow(sim, "frmScore");
+    sim.hooks.loadScoreScreen(sim);
+    ShowWindow(sim, "frmScore");
+    ShowWindow(sim, "frmBlank");
+    HideWindow(sim, "frmRodSelect");
+  } else if (s.LessonNumber == 7) {
+    for (const char* button : {"frmECCS.cmdSmallBreak", "frmECCS.cmdSORV", "frmECCS.cmdDBA"}) {
+      Ctl(sim, button).enabled = true;
+    }
+    s.LessonNumber = 0;
+    ShowWindow(sim, "frmBlank");
+    ShowWindow(sim, "frmAccidents");
+  } else if (s.LessonNumber > 0) {
+    s.TutorialStep = 0;
+    ShowWindow(sim, "frmBlank");
+    ShowWindow(sim, "frmTutorial");
+  } else {
+    ShowWindow(sim, "frmBlank");
+    ShowWindow(sim, "frmInit");
+  }
+  // 5. The panel.
+  HideWindow(sim, "frmPanel");
+}
 
 void RegisterPanelActions(ActionRegistry& registry) {
   registry["frmPanel.cmdExitSim"].click = [](Sim& sim) { LeaveRun(sim); };

@@ -7,6 +7,7 @@
 // the clock fields. Reads the objective texts obj1.rtf .. obj5.rtf of the data folder.
 #pragma once
 
+#include "core/readouts.h"
 #include "core/sim.h"
 
 namespace oxa {
@@ -17,8 +18,6 @@ inline constexpr int kBonusTimeLimit[kObjectiveCount + 1] = {0, 270, 420, 600, 3
 
 // ClockHours, ClockMinutes, ClockSeconds and their texts from TickCount.
 void FormatObjectiveClock(Sim& sim);
-// Clock fields and texts from a number of seconds (whole part taken).
-void FormatClockFrom(PlantState& state, double seconds);
 
 // The objective's number and text in frmObjective (lblObjectiveNum, rtbObjective), for ObjectiveNumber
 // 1..5; nothing otherwise. A missing text file shows a page that names it.

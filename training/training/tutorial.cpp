@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "core/actions.h"
-#include "core/driver.h"
 #include "core/help_topics.h"
 #include "core/initial_conditions.h"
+#include "core/readouts.h"
 #include "core/rich_text.h"
 #include "physics/rod_select.h"
 

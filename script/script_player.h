@@ -47,6 +47,13 @@ struct ScriptAction {
   int line = 0;
 };
 
+// A run held where no tick can come (the turbine left synchronising with no script action to close the
+// breaker, a modal sequence that nothing ends) ends with an error after this many simulated seconds
+// without a completed tick, in oxa-sim and in oxa --screenshot alike.
+inline constexpr double kNoTickLimitSeconds = 36000.0;
+// The message of that end: "no tick completed in 36000 simulated seconds".
+std::string NoTickMessage(double limitSeconds);
+
 // Parses a script; an unknown verb, an unknown control, words after a target (except for `type`) or a
 // malformed line give an error naming the line.
 Status ParseScript(std::istream& in, std::vector<ScriptAction>& out);
