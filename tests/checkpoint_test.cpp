@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "script/script_player.h"
 #include "core/driver.h"
 #include "core/initial_conditions.h"
 #include "core/menus.h"
 #include "fixtures/compare_sims.h"
 #include "fixtures/file_fixtures.h"
+#include "script/script_player.h"
 
 namespace oxa {
 namespace {

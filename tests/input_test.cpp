@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "script/script_player.h"
 #include "core/observers.h"
 #include "fixtures/sim_fixture.h"
+#include "script/script_player.h"
 
 namespace oxa {
 namespace {

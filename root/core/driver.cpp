@@ -388,5 +388,4 @@ Task<> ResumeSimulation(Sim& sim, double nextTickAt) {
   return DriveRun(sim, nextTickAt);
 }
 
-
 }  // namespace oxa

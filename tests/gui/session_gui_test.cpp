@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "script/script_player.h"
 #include "core/format.h"
 #include "core/initial_conditions.h"
 #include "fixtures/compare_sims.h"
+#include "script/script_player.h"
 #include "ui/controller.h"
 #include "ui/mirror_window.h"
 
