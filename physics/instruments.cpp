@@ -19,13 +19,15 @@
 #include <cmath>
 
 #include "core/format.h"
+#include "core/plant_parameters.h"
 
 namespace oxa {
 
 namespace {
 
-constexpr double kSRMLimit = 1e6;  // counts per second, top of the logarithmic scale
-constexpr double kAPRMFullScale = 125;
+constexpr const PlantParameters::Instruments& kSet = kPlant.instruments;
+constexpr double kSRMLimit = kSet.srmTopOfScale;  // counts per second, top of the logarithmic scale
+constexpr double kAPRMFullScale = kSet.aprmFullScale;
 
 // The controls of the three monitors and the period meter.
 const ControlId kSRM = ControlHandle("frmPanel.lblSRM");
@@ -83,7 +85,8 @@ void UpdateSRM(Sim& sim) {
   PlantState& s = sim.state;
 
   // 1. Count rate; a withdrawn detector sees 1501 times fewer counts.
-  double rate = 9e8 * s.ReactorPower / (15 * s.SRMDetectorPosition + 1);
+  double rate =
+      kSet.srmCountsPerPercent * s.ReactorPower / (kSet.srmWithdrawalAttenuation * s.SRMDetectorPosition + 1);
   s.SRMCountRate = rate;
 
   // 2. Below one count per second the indication is not refreshed (the low rate stays stored).
@@ -96,7 +99,8 @@ void UpdateSRM(Sim& sim) {
   }
 
   // 4. Label: scientific above 1000 counts per second, else whole counts.
-  sim.view.SetNumberCaption(kSRM, rate > 1000 ? NumberFormat::Scientific : NumberFormat::Int, rate);
+  sim.view.SetNumberCaption(
+      kSRM, rate > kSet.srmScientificAbove ? NumberFormat::Scientific : NumberFormat::Int, rate);
 
   // 5. Logarithmic bar from 1 to 1e6 counts per second.
   DrawBar(sim, kSRMLeft, kSRMRight, BarFrameWidth(sim, kSRMFrame), rate, kSRMLimit, std::log10(rate) / 6);
@@ -125,7 +129,7 @@ void UpdateIRM(Sim& sim) {
   // 0..125 on even ones. A range outside 1..10 (only from a damaged snapshot) reads as the nearest end.
   static constexpr double kMultiplier[10] = {1e5, 1e5, 1e4, 1e4, 1e3, 1e3, 100, 100, 10, 10};
   const int range = std::clamp(static_cast<int>(s.IRMRange), 1, 10);
-  const double fullScale = range % 2 == 1 ? 40 : 125;
+  const double fullScale = range % 2 == 1 ? kSet.irmOddRangeFullScale : kSet.irmEvenRangeFullScale;
 
   // 2. Reading limited to the scale.
   double reading = kMultiplier[range - 1] * s.ReactorPower;
@@ -159,7 +163,7 @@ void UpdateAPRM(Sim& sim) {
   PlantState& s = sim.state;
 
   // 1. Reading: the power, but 0 below 1 percent.
-  if (s.ReactorPower < 1) {
+  if (s.ReactorPower < kSet.aprmMinReading) {
     s.APRMPower = 0;
   } else {
     s.APRMPower = s.ReactorPower;
@@ -180,10 +184,10 @@ void ShowPeriod(Sim& sim) {
   const double power = s.ReactorPower;
 
   // 1. Whole seconds while readable: some power and a period shorter than 1000 s.
-  bool readable = power > 2.12e-8 && std::fabs(period) < 1000;
+  bool readable = power > kPlant.reactivity.minPower && std::fabs(period) < kSet.periodReadableLimit;
 
   // 2. Too few neutrons for a period at or below 2e-7 percent.
-  if (power <= 2e-7) readable = false;
+  if (power <= kSet.periodMinPower) readable = false;
   if (readable) {
     sim.view.SetNumberCaption(kPeriod, NumberFormat::Hashes, period);
   } else {
