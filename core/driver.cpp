@@ -257,9 +257,10 @@ void ObjectivePenalty(Sim& sim) {
   if (s.ObjectiveNumber <= 0) return;
   const double lowLevel = kPlant.protection.lowWaterLevel;
   const double highLevel = kPlant.protection.highHighWaterLevel;
-  const bool penalised =
-      (s.RodWithdrawalBlock == 1 && s.ScramActive != 1) || (s.RPVLevel <= lowLevel && s.ObjectiveNumber > 3) ||
-      (s.RPVLevel >= highLevel && s.ObjectiveNumber > 3) || s.InsertPastLimit == 1 || s.WithdrawPastLimit == 1;
+  const bool penalised = (s.RodWithdrawalBlock == 1 && s.ScramActive != 1) ||
+                         (s.RPVLevel <= lowLevel && s.ObjectiveNumber > 3) ||
+                         (s.RPVLevel >= highLevel && s.ObjectiveNumber > 3) || s.InsertPastLimit == 1 ||
+                         s.WithdrawPastLimit == 1;
   if (!penalised) return;
   Beep(sim);
   sim.state.Score = sim.state.Score - 1;
@@ -347,7 +348,8 @@ Task<> RunSimulation(Sim& sim) {
     // 5. Objective penalty.
     ObjectivePenalty(sim);
     // 6. Recirculation pumps tripped on a very low level.
-    if (s.RPVLevel < kPlant.protection.lowLevelHighPressureInjection) view.SetCaption(kRecircSpeed, "0");
+    if (s.SensedRPVLevel < kPlant.protection.lowLevelHighPressureInjection)
+      view.SetCaption(kRecircSpeed, "0");
     // 7. Minimum core-flow line, 8. its indication.
     MinimumCoreFlowLine(sim);
     view.SetNumberCaption(kCoreFlow, NumberFormat::Number, s.CoreFlow);
@@ -372,7 +374,8 @@ Task<> RunSimulation(Sim& sim) {
     if (objective && co_await ObjectiveEnded(sim)) co_return;
     // 13. Turbine coast-down to the turning gear.
     if (s.TurbineTripped == 1 && s.TurbineSpeed > kPlant.turbine.turningGearSpeed) {
-      s.TurbineSpeed = std::max(kPlant.turbine.turningGearSpeed, s.TurbineSpeed - kPlant.turbine.coastDownRate);
+      s.TurbineSpeed =
+          std::max(kPlant.turbine.turningGearSpeed, s.TurbineSpeed - kPlant.turbine.coastDownRate);
       view.SetNumberCaption(kSpeedLoad, NumberFormat::Int, s.TurbineSpeed);
     }
     // 14. Tutorial highlighting.

@@ -234,6 +234,15 @@ struct PlantParameters {
     int coreSprayValveStroke = 11;          // ticks
   };
 
+  // Instrument scales: what a failed instrument reads (the others are those of the indications).
+  struct Sensors {
+    double pressureTopOfScale = 1500;       // psig
+    double srmBottomOfScale = 1;            // counts per second, bottom of the logarithmic scale
+    double steamFlowTopOfScale = 5000;      // lb/s (18 Mlb/hr)
+    double feedwaterFlowTopOfScale = 5000;  // lb/s
+    double coreFlowTopOfScale = 125;        // percent
+  };
+
   Protection protection;
   Vessel vessel;
   Feedwater feedwater;
@@ -242,6 +251,7 @@ struct PlantParameters {
   Reactivity reactivity;
   Turbine turbine;
   ECCS eccs;
+  Sensors sensors;
 };
 
 inline constexpr PlantParameters kPlant{};

@@ -39,6 +39,10 @@ using AlarmLatchArray = std::array<Int16, kAlarmCount + 1>;       // index 1..15
 inline constexpr int kExamQuestionCount = 20;
 using QuestionInt16Array = std::array<Int16, kExamQuestionCount + 1>;  // index 1..20
 using TextList = std::vector<std::string>;                             // SavedAlarmLines(i) is element i - 1
+// Instruments whose reading can fail (physics/sensors.h names them), indexed 1..kInstrumentCount.
+inline constexpr int kInstrumentCount = 8;
+using InstrumentInt16Array = std::array<Int16, kInstrumentCount + 1>;    // index 1..8
+using InstrumentDoubleArray = std::array<double, kInstrumentCount + 1>;  // index 1..8
 
 // The range that a numeric value can physically hold, in the unit of its field.
 struct ValueRange {
@@ -202,6 +206,19 @@ inline constexpr FieldKinds kRecorded = 4;   // a plant value worth a trend or a
   X(Int16, LoadSetLowerPressed, "flag", -1, 1, kTransient)                                                                                               \
   X(Int16, MSIVClosePressed, "flag", -1, 1, kTransient)                                                                                                  \
   X(Int16, MSIVOpenPressed, "flag", -1, 1, kTransient)                                                                                                   \
+  /* Instruments as protection, the controllers and the panel read them (physics/sensors.h) */                                                           \
+  X(double, SensedRPVLevel, "in", -1000, 1000, kState | kRecorded)               /* the level transmitter: RPVLevel as read */                           \
+  X(double, SensedRPVWaterMass, "lb", 0, 1e10, kState)                           /* the level controller's inventory signal */                           \
+  X(double, SensedRPVPressure, "psig", -14.7, 10000, kState | kRecorded)         /* RPVPressure as read */                                               \
+  X(double, SensedAPRMPower, "percent", 0, 200, kState | kRecorded)              /* ReactorPower as the APRM channels read it */                         \
+  X(double, SensedIRMReading, "scale units", 0, 1000, kState | kRecorded)        /* IRMReading as read */                                                \
+  X(double, SensedSRMCountRate, "cps", 0, 1e12, kState | kRecorded)              /* SRMCountRate as read */                                              \
+  X(double, SensedSteamFlow, "lb/s", -1e7, 1e7, kState | kRecorded)              /* SteamFlow as read */                                                 \
+  X(double, SensedFeedwaterFlow, "lb/s", -1e7, 1e7, kState | kRecorded)          /* FeedwaterFlow as read */                                             \
+  X(double, SensedCoreFlow, "percent", 0, 200, kState | kRecorded)               /* CoreFlow as read */                                                  \
+  X(InstrumentInt16Array, InstrumentFault, "code", 0, 3, kState)                 /* 0 none, 1 fails high, 2 fails low, 3 as is */                        \
+  /* the reading held by fault 3, in the unit of the reading */                                                                                                          \
+  X(InstrumentDoubleArray, InstrumentFaultValue, "reading", -kAnyFinite, kAnyFinite, kState)                                                             \
   /* Certification: the score screen, the student and the examinations (never in snapshots) */                                                           \
   X(Number, ObjectiveMet, "flag", -1, 1, kState)                                 /* 0/1, this run met its goal */                                        \
   X(Number, FailedOnce, "flag", -1, 1, kState)                                   /* 0/1, a run of this objective did not meet its goal */                \

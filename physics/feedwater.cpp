@@ -5,6 +5,10 @@
 // level), level in inches, PressureError in percent steam demand, BypassDemand in steps of 4 percent
 // valve opening, GeneratorLoad in MWe.
 //
+// The pressure regulator, the level controller and the indications read the vessel pressure, the level
+// (as inventory) and the steam and feed flows through their instruments (physics/sensors.h); the
+// inventory balance, the injection and the break flows use the true values.
+//
 // UpdateSteamDemand (after UpdateReactivity) reads RPVPressure of this tick, MSIVClosed, LoadSet and
 // GeneratorBreakerClosed; writes PressureError, GeneratorLoad, BypassDemand and the objective Score.
 // UpdateLevelAndFeedwater (next) also reads ReactorPower (previous tick), the emergency-cooling state
@@ -20,6 +24,7 @@
 
 #include "core/format.h"
 #include "core/plant_parameters.h"
+#include "physics/sensors.h"
 
 namespace oxa {
 
@@ -74,9 +79,11 @@ void UpdateSteamDemand(Sim& sim) {
   const double loadSet = s.LoadSet;
   const bool breakerClosed = s.GeneratorBreakerClosed == 1;
 
-  // 1. Steam demand from the pressure error; none with the steam lines isolated.
+  // 1. Steam demand from the pressure error as the pressure instrument reads it; none with the steam
+  // lines isolated.
+  SenseInstruments(s);
   if (s.MSIVClosed == 0) {
-    s.PressureError = (s.RPVPressure - kPlant.vessel.regulatedPressure) * kSet.steamDemandPerPsi;
+    s.PressureError = (s.SensedRPVPressure - kPlant.vessel.regulatedPressure) * kSet.steamDemandPerPsi;
   } else {
     s.PressureError = 0;
   }
@@ -119,13 +126,15 @@ void UpdateLevelAndFeedwater(Sim& sim) {
   const bool hpciInjecting = s.HPCIRunning == 1 && tick > initiation + kSet.hpciStartDelay;
   const bool rcicInjecting = s.RCICRunning == 1 && tick > initiation + kSet.rcicStartDelay;
   double feed = s.FeedwaterFlow;
-  double steam = s.SteamFlow;
 
-  // 1. Water missing against the set point (lb).
-  s.LevelError = kSet.levelMassPerInch * s.LevelSetpoint - s.RPVWaterMass;
+  // 1. Water missing against the set point (lb), as the level transmitter reads the inventory.
+  SenseInstruments(s);
+  s.LevelError = kSet.levelMassPerInch * s.LevelSetpoint - s.SensedRPVWaterMass;
 
-  // 2. Level controller (previous steam flow) and the first emergency injection set.
-  feed = feed + s.LevelError / kSet.levelErrorGain + (steam - feed) / kSet.flowMismatchGain;
+  // 2. Level controller (the previous tick's flows as their transmitters read them) and the first
+  // emergency injection set.
+  feed = feed + s.LevelError / kSet.levelErrorGain +
+         (s.SensedSteamFlow - s.SensedFeedwaterFlow) / kSet.flowMismatchGain;
   if (hpciInjecting) feed += kSet.hpciInjection;
   if (rcicInjecting) feed += kSet.rcicInjection;
   if (s.LPCIInitiated == 1 && pressure < kSet.lowPressureInjectionPressure) feed += kSet.lpciInjection;
@@ -145,7 +154,7 @@ void UpdateLevelAndFeedwater(Sim& sim) {
   }
 
   // 5. Steam flow from power, plus the demand after a scram at high pressure.
-  steam = kSet.steamFlowPerPercent * power;
+  double steam = kSet.steamFlowPerPercent * power;
   if (scrammed && pressure > kPlant.vessel.regulatedPressure) steam += kSet.steamFlowPerPercent * demand;
 
   // 6. Post-scram make-up with no feed pump.
@@ -180,10 +189,11 @@ void UpdateLevelAndFeedwater(Sim& sim) {
   if (level < kSet.minLevel) level = kSet.minLevel;
   if (level > kSet.maxLevel) level = kSet.maxLevel;
   s.RPVLevel = level;
-  sim.view.SetNumberCaption(kLevelWR, NumberFormat::Int, level);
+  SenseInstruments(s);
+  sim.view.SetNumberCaption(kLevelWR, NumberFormat::Int, s.SensedRPVLevel);
 
-  // 13. Steam flow indication, limited to the bypass capacity off line.
-  s.SteamFlowIndicated = steam / kLbPerSecondPerMlbHr;
+  // 13. Steam flow indication from its transmitter, limited to the bypass capacity off line.
+  s.SteamFlowIndicated = s.SensedSteamFlow / kLbPerSecondPerMlbHr;
   if (s.SteamFlowIndicated > kSet.offLineSteamFlowIndicationCap && s.GeneratorBreakerClosed == 0 &&
       s.BypassDemand > kPlant.vessel.bypassCapacitySteps) {
     s.SteamFlowIndicated = kSet.offLineSteamFlowIndicationCap;
@@ -191,8 +201,8 @@ void UpdateLevelAndFeedwater(Sim& sim) {
   sim.view.SetNumberCaption(kSteamFlow, NumberFormat::Fixed1,
                             s.SteamFlowIndicated >= 0 && demand > 0 ? s.SteamFlowIndicated : 0.0);
 
-  // 14. Feedwater flow indication, offset by 0.3 Mlb/hr.
-  s.FeedwaterFlowIndicated = pumps >= 1 && demand > 0 ? feed / kLbPerSecondPerMlbHr : 0.0;
+  // 14. Feedwater flow indication from its transmitter, offset by 0.3 Mlb/hr.
+  s.FeedwaterFlowIndicated = pumps >= 1 && demand > 0 ? s.SensedFeedwaterFlow / kLbPerSecondPerMlbHr : 0.0;
   sim.view.SetNumberCaption(kFeedFlow, NumberFormat::Fixed1,
                             s.FeedwaterFlowIndicated >= kSet.feedFlowIndicationOffset
                                 ? s.FeedwaterFlowIndicated - kSet.feedFlowIndicationOffset
@@ -209,7 +219,7 @@ void UpdateLevelAndFeedwater(Sim& sim) {
   if (accident != 0 || pumps == 0) sim.view.SetCaption(kFeedPumps, "0");
 
   // 17. Level bar.
-  DrawLevelBar(sim, level);
+  DrawLevelBar(sim, s.SensedRPVLevel);
 }
 
 }  // namespace oxa

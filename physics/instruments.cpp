@@ -12,6 +12,9 @@
 // ComputeReactorPeriod. They write SRMCountRate, SRMDetectorPosition, IRMRange, IRMReading, APRMPower and
 // the labels and bars.
 //
+// The labels and bars show the readings of the instrument channels (physics/sensors.h), which with no
+// fault are the values computed here.
+//
 // Invariants: a shown SRM rate is 1..1e6; 0 <= IRMReading <= full scale; APRMPower is 0 below 1 percent.
 #include "physics/instruments.h"
 
@@ -20,6 +23,7 @@
 
 #include "core/format.h"
 #include "core/plant_parameters.h"
+#include "physics/sensors.h"
 
 namespace oxa {
 
@@ -87,16 +91,15 @@ void UpdateSRM(Sim& sim) {
   // 1. Count rate; a withdrawn detector sees 1501 times fewer counts.
   double rate =
       kSet.srmCountsPerPercent * s.ReactorPower / (kSet.srmWithdrawalAttenuation * s.SRMDetectorPosition + 1);
+
+  // 2. Top of the scale.
+  if (rate > kSRMLimit) rate = kSRMLimit;
   s.SRMCountRate = rate;
 
-  // 2. Below one count per second the indication is not refreshed (the low rate stays stored).
+  // 3. The reading of the SRM channel; below one count per second the indication is not refreshed.
+  SenseInstruments(s);
+  rate = std::min(s.SensedSRMCountRate, kSRMLimit);
   if (rate < 1) return;
-
-  // 3. Top of the scale.
-  if (rate > kSRMLimit) {
-    rate = kSRMLimit;
-    s.SRMCountRate = rate;
-  }
 
   // 4. Label: scientific above 1000 counts per second, else whole counts.
   sim.view.SetNumberCaption(
@@ -137,8 +140,9 @@ void UpdateIRM(Sim& sim) {
   if (reading > fullScale) reading = fullScale;
   s.IRMReading = reading;
 
-  // 3. Label and 4. bar, both from the whole part of the reading.
-  const double shown = std::floor(reading);
+  // 3. Label and 4. bar, both from the whole part of the reading as the IRM channel gives it.
+  SenseInstruments(s);
+  const double shown = std::floor(s.SensedIRMReading);
   sim.view.SetNumberCaption(kIRM, NumberFormat::Int, shown);
   DrawBar(sim, kIRMLeft, kIRMRight, BarFrameWidth(sim, kIRMFrame), shown, fullScale, shown / fullScale);
 }
@@ -169,8 +173,9 @@ void UpdateAPRM(Sim& sim) {
     s.APRMPower = s.ReactorPower;
   }
 
-  // 2. Label: whole percent.
-  const double aprm = s.APRMPower;
+  // 2. Label: whole percent of the reading of the APRM channels, 0 below 1 percent.
+  SenseInstruments(s);
+  const double aprm = s.SensedAPRMPower < kSet.aprmMinReading ? 0.0 : s.SensedAPRMPower;
   sim.view.SetNumberCaption(kAPRM, NumberFormat::Int, aprm);
 
   // 3. Bar of whole percent against 125 (the power is limited to 124, so never full).

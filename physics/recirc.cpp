@@ -5,8 +5,9 @@
 // the models, so UpdateReactivity uses FlowReactivityStep (delta-k/k) in the same tick. They read
 // APRMPower of the previous tick, RecircRunback and RodWithdrawalBlock, and write CoreFlow,
 // RecircPumpSpeed, FlowReactivityStep, lblCoreFlow, lblRecircSpeed and clear PendingCommand.
-// RecircLoadFollowControl and RecircRunbackCheck run after the IRM and may post a flow command for the
-// next tick; MinimumCoreFlowLine runs in the driver after the models.
+// RecircLoadFollowControl and RecircRunbackCheck run after the IRM, read power, core flow and level
+// through their instruments (physics/sensors.h) and may post a flow command for the next tick;
+// MinimumCoreFlowLine runs in the driver after the models.
 //
 // Invariants: CoreFlow stays whole; RecircPumpSpeed is 35 (minimum speed) while CoreFlow is below 40,
 // else 0.88 x CoreFlow.
@@ -17,6 +18,7 @@
 
 #include "core/alarms.h"
 #include "core/format.h"
+#include "physics/sensors.h"
 
 namespace oxa {
 
@@ -114,7 +116,9 @@ void DecreaseCoreFlow(Sim& sim) {
 
 void RecircLoadFollowControl(Sim& sim) {
   PlantState& s = sim.state;
-  const double power = s.ReactorPower;
+  // The control reads power, core flow and level through their instruments.
+  SenseInstruments(s);
+  const double power = s.SensedAPRMPower;
   const double loadSet = s.LoadSet;
 
   // 1. Inactive, or already at the load set.
@@ -122,7 +126,7 @@ void RecircLoadFollowControl(Sim& sim) {
 
   // 2. Out of the load-following region: the mode ends. Below 20 percent power the operator is told
   // why, once, since the mode is left at once (a low core flow alone ends it without a line).
-  if (s.CoreFlow < kSet.loadFollowMinFlow || power < kSet.loadFollowMinPower) {
+  if (s.SensedCoreFlow < kSet.loadFollowMinFlow || power < kSet.loadFollowMinPower) {
     s.RecircLoadFollow = 0;
     if (power < kSet.loadFollowMinPower) PostAlarmLine(sim, "RECIRC MODE LOW POWER INTERLOCK   ");
     return;
@@ -131,7 +135,7 @@ void RecircLoadFollowControl(Sim& sim) {
   // 3. Below the load set: raise flow; a low level with fewer than two feed pumps ends the mode
   // after this last step.
   if (power < loadSet) {
-    if (s.RPVLevel <= kSet.lowLevel && s.FeedPumpsRunning < 2) s.RecircLoadFollow = 0;
+    if (s.SensedRPVLevel <= kSet.lowLevel && s.FeedPumpsRunning < 2) s.RecircLoadFollow = 0;
     PostCommand(sim, "CoreFlowInc");
     return;
   }
@@ -142,7 +146,8 @@ void RecircLoadFollowControl(Sim& sim) {
 
 void RecircRunbackCheck(Sim& sim) {
   PlantState& s = sim.state;
-  if (s.CoreFlow < kSet.runbackEndFlow || s.RPVLevel > kSet.lowLevel || s.FeedPumpsRunning == 2) {
+  SenseInstruments(s);
+  if (s.SensedCoreFlow < kSet.runbackEndFlow || s.SensedRPVLevel > kSet.lowLevel || s.FeedPumpsRunning == 2) {
     s.RecircRunback = 0;
     return;
   }
@@ -160,9 +165,12 @@ double MinimumCoreFlowPercent(double powerPercent) {
 void MinimumCoreFlowLine(Sim& sim) {
   PlantState& s = sim.state;
   const double power = s.ReactorPower;
-  if (power >= kMinimumFlowLineEndPower) return;
-  const double line = MinimumCoreFlowPercent(power);
-  if (s.CoreFlow < line) s.CoreFlow = static_cast<int>(std::floor(line));
+  if (power < kMinimumFlowLineEndPower) {
+    const double line = MinimumCoreFlowPercent(power);
+    if (s.CoreFlow < line) s.CoreFlow = static_cast<int>(std::floor(line));
+  }
+  // The core flow instrument sees the raised flow.
+  SenseInstruments(s);
 }
 
 }  // namespace oxa

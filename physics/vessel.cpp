@@ -8,7 +8,8 @@
 // Reads ReactorPower (previous tick), MSIVClosed, ScramActive, AccidentType, GeneratorBreakerClosed and
 // BypassDemand (previous tick). Writes RPVTemperature, RPVPressure, PreviousPressure, HeatupRate and
 // PressureChange (both consumed by UpdateReactivity in the same tick), FeedPumpsRunning (the feed pumps
-// trip on a scrammed, isolated vessel) and the captions of LBLrpvpRESS and lblRPVTemp.
+// trip on a scrammed, isolated vessel) and the captions of LBLrpvpRESS (from the pressure instrument,
+// physics/sensors.h) and lblRPVTemp.
 //
 // Invariants after the update: RPVTemperature >= 84, RPVPressure >= 0.
 #include "physics/vessel.h"
@@ -18,6 +19,7 @@
 
 #include "core/format.h"
 #include "core/plant_parameters.h"
+#include "physics/sensors.h"
 
 namespace oxa {
 
@@ -129,12 +131,15 @@ void UpdateVesselPressureTemperature(Sim& sim) {
 
   s.RPVPressure = pressure;
   s.RPVTemperature = temperature;
+  SenseInstruments(s);
 
-  // 11. Indications; a cold or empty vessel reads 0 psig.
+  // 11. Indications, the pressure as its instrument reads it; a cold or empty vessel reads 0 psig.
   static const ControlId kPressure = ControlHandle("frmPanel.LBLrpvpRESS");
   static const ControlId kTemperature = ControlHandle("frmPanel.lblRPVTemp");
-  sim.view.SetNumberCaption(kPressure, NumberFormat::Int,
-                            pressure > 0 && temperature > kSet.indicationMinTemperature ? pressure : 0.0);
+  const double shownPressure = s.SensedRPVPressure;
+  sim.view.SetNumberCaption(
+      kPressure, NumberFormat::Int,
+      shownPressure > 0 && temperature > kSet.indicationMinTemperature ? shownPressure : 0.0);
   sim.view.SetNumberCaption(kTemperature, NumberFormat::Int, temperature);
 }
 

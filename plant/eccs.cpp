@@ -9,9 +9,10 @@
 // Units: flows in gpm (indications; the vessel model adds the injection itself), pressure in psig,
 // level in inches, delays in ticks counted from ECCSInitiationTime. Window geometry in twips.
 //
-// Reads: the initiation flags and ECCSInitiationTime set by the protection logic, RPVPressure, RPVLevel,
-// ModeSwitch, TickCount. Writes: the four flows, MSIVClosed, the valve lamps and flow labels, alarms 98
-// and 99; from the window: AccidentType, DrywellHighPressure, FeedPumpsRunning.
+// Reads: the initiation flags and ECCSInitiationTime set by the protection logic, RPVPressure (the flow
+// permissives), the pressure and level instruments (the valve permissives and the MSIV closure;
+// physics/sensors.h), ModeSwitch, TickCount. Writes: the four flows, MSIVClosed, the valve lamps and flow
+// labels, alarms 98 and 99; from the window: AccidentType, DrywellHighPressure, FeedPumpsRunning.
 //
 // Invariants: a flow is 0 while its system is not initiated and never decreases while it is; it stops
 // rising once it is no longer below its limit (it may pass the limit by at most one step); the
@@ -25,6 +26,7 @@
 #include "core/alarms.h"
 #include "core/format.h"
 #include "core/plant_parameters.h"
+#include "physics/sensors.h"
 #include "plant/turbine.h"
 
 namespace oxa {
@@ -71,7 +73,7 @@ const ControlId kMSIVClose = ControlHandle("frmPanel.cmdMSIVClose");
 void ValveLamps(Sim& sim, bool initiated, double permissivePsig, int strokeTicks, ControlId openLamp,
                 ControlId closedLamp, int alarm, const char* permissiveLine) {
   const PlantState& s = sim.state;
-  const bool permitted = initiated && s.RPVPressure < permissivePsig;
+  const bool permitted = initiated && s.SensedRPVPressure < permissivePsig;
   if (permitted && s.TickCount > s.ECCSInitiationTime + 1) {
     sim.view.SetBackColor(openLamp, kSelectedColor);
     RaiseAlarm(sim, alarm, permissiveLine);
@@ -134,8 +136,9 @@ Task<> StartBreak(Sim& sim, int accidentType) {
 
 void UpdateEmergencyCooling(Sim& sim) {
   PlantState& s = sim.state;
-  // 1. Fresh random numbers.
+  // 1. Fresh random numbers; the instruments as they read now.
   ReseedFromClock(sim);
+  SenseInstruments(s);
 
   // 2. Flows: ramp after the start delay and below the pressure permissive; 0 while not initiated.
   for (const InjectionSystem& system : kSystems) {
@@ -161,8 +164,8 @@ void UpdateEmergencyCooling(Sim& sim) {
              kPlant.eccs.coreSprayValveStroke, kCSSOpen, kCSSClosed, 99, "CSS INJ VALVE OPEN PERMISSIVE    ");
 
   // 5. MSIV automatic closure on low-low level, or on low steam line pressure in RUN.
-  const bool lowLowLevel = s.RPVLevel < kLowLowLevelInches;
-  const bool lowSteamPressure = s.RPVPressure <= kLowPressureIsolationPsig && s.ModeSwitch == kRun;
+  const bool lowLowLevel = s.SensedRPVLevel < kLowLowLevelInches;
+  const bool lowSteamPressure = s.SensedRPVPressure <= kLowPressureIsolationPsig && s.ModeSwitch == kRun;
   if (lowLowLevel || (lowSteamPressure && s.MSIVClosed == 0 && s.TickCount > s.ECCSInitiationTime + 1)) {
     sim.view.SetBackColor(kMSIVClose, kSelectedColor);
     s.MSIVClosed = 1;

@@ -498,16 +498,20 @@ TEST(SnapshotRanges, EveryStoredNumberHasAPhysicalRange) {
   EXPECT_NE(PhysicalRange("AlarmLineCount"), nullptr);
 }
 
+// A number of the record: a single number, or an array of them.
+template <class T>
+struct IsNumber
+    : std::bool_constant<std::is_same_v<T, Int16> || std::is_same_v<T, double> || std::is_same_v<T, Number>> {
+};
+template <class E, std::size_t N>
+struct IsNumber<std::array<E, N>> : IsNumber<E> {};
+
 TEST(SnapshotRanges, EveryNumberOfTheRecordHasOneRange) {
   std::set<std::string> numbers;
   PlantState s;
   s.ForEachField([&](const char* name, const auto& value) {
     using T = std::decay_t<decltype(value)>;
-    if constexpr (std::is_same_v<T, Int16> || std::is_same_v<T, double> || std::is_same_v<T, Number> ||
-                  std::is_same_v<T, RodInt16Array> || std::is_same_v<T, AlarmLatchArray> ||
-                  std::is_same_v<T, QuestionInt16Array>) {
-      numbers.insert(name);
-    }
+    if constexpr (IsNumber<T>::value) numbers.insert(name);
   });
   std::set<std::string> ranged;
   for (const FieldInfo& field : PlantFields()) {
