@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "core/plant_state.h"
 
@@ -55,6 +56,60 @@ TEST(PlantState, ArraysAreIndexedFromOne) {
   s.AlarmLatch[kAlarmCount] = 1;
   EXPECT_EQ(s.RodPosition.back(), 48);
   EXPECT_EQ(s.AlarmLatch.back(), 1);
+}
+
+// ---- Field facts ----
+
+TEST(PlantFields, ListEveryFieldInDeclarationOrder) {
+  const PlantState s;
+  std::vector<std::string> names;
+  s.ForEachField([&](const char* name, const auto&) { names.emplace_back(name); });
+  ASSERT_EQ(PlantFields().size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(PlantFields()[i].name, names[i]) << "field " << i;
+}
+
+TEST(PlantFields, EveryFieldHasAUnitARangeAndOneKind) {
+  for (const FieldInfo& field : PlantFields()) {
+    EXPECT_FALSE(field.unit.empty()) << field.name;
+    EXPECT_LT(field.range.min, field.range.max) << field.name;
+    // Exactly one of kept and cleared; recorded only besides one of them.
+    EXPECT_NE(field.Has(kState), field.Has(kTransient)) << field.name;
+    EXPECT_EQ(field.kind & ~(kState | kTransient | kRecorded), 0u) << field.name;
+    if (field.unit == "text") {
+      EXPECT_FALSE(field.IsNumeric()) << field.name;
+    }
+    if (!field.IsNumeric()) {
+      EXPECT_FALSE(field.Has(kRecorded)) << field.name;
+    }
+  }
+  for (const char* recorded : {"ReactorPower", "RPVPressure", "RPVLevel", "CoreFlow", "RodPosition"}) {
+    ASSERT_NE(FindField(recorded), nullptr) << recorded;
+    EXPECT_TRUE(FindField(recorded)->Has(kRecorded)) << recorded;
+  }
+  EXPECT_EQ(FindField("RPVPressure")->unit, "psig");
+  EXPECT_EQ(FindField("NoSuchField"), nullptr);
+}
+
+// The accessor reads each kind of numeric field, arrays by their 1-based index; texts have none.
+TEST(PlantFields, ReadGivesTheValueAsADouble) {
+  PlantState s;
+  s.ScramActive = 1;      // Int16
+  s.RPVPressure = 935.5;  // double
+  s.CoreFlow = 87;        // Number
+  s.RodPosition[kRodCount] = 48;
+  s.AlarmLatch[17] = 1;
+  EXPECT_EQ(FindField("ScramActive")->read(s, 0), 1.0);
+  EXPECT_EQ(FindField("RPVPressure")->read(s, 0), 935.5);
+  EXPECT_EQ(FindField("CoreFlow")->read(s, 0), 87.0);
+  EXPECT_EQ(FindField("RodPosition")->elements, static_cast<std::size_t>(kRodCount));
+  EXPECT_EQ(FindField("RodPosition")->read(s, kRodCount), 48.0);
+  EXPECT_EQ(FindField("AlarmLatch")->read(s, 17), 1.0);
+  EXPECT_EQ(FindField("ScramActive")->elements, 0u);
+  EXPECT_EQ(FindField("ICName")->read, nullptr);
+  EXPECT_EQ(FindField("RodID")->read, nullptr);
+  EXPECT_EQ(PhysicalRange("ICName"), nullptr);
+  ASSERT_NE(PhysicalRange("RodPosition"), nullptr);
+  EXPECT_FALSE(PhysicalRange("RodPosition")->Contains(49));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/driver.h"
@@ -354,6 +355,38 @@ TEST(Driver, StartOfRunClearsTheTransientValues) {
   EXPECT_EQ(s.PendingCommand, "");
   EXPECT_EQ(s.Score.Value(), 42);
   EXPECT_TRUE(t.view("frmPanel.lstAlarmDisplay").items.empty());
+}
+
+// Every value the field list marks transient is cleared by the start of a run, whatever it held.
+TEST(Driver, StartOfRunClearsEveryFieldMarkedTransient) {
+  TestSim t;
+  PlantState& s = t.s();
+  std::vector<std::string> transient;
+  s.ForEachField([&](const char* name, auto& value) {
+    if (!FindField(name)->Has(kTransient)) return;
+    transient.emplace_back(name);
+    using T = std::decay_t<decltype(value)>;
+    if constexpr (std::is_same_v<T, std::string>) {
+      value = "RodOut";
+    } else if constexpr (std::is_same_v<T, Int16> || std::is_same_v<T, double> || std::is_same_v<T, Number>) {
+      value = 1;
+    } else if constexpr (std::is_same_v<T, AlarmLatchArray>) {
+      for (Int16& element : value) element = 1;
+    } else {
+      ADD_FAILURE() << name << " is transient but the test cannot set it";
+    }
+  });
+  ASSERT_GE(transient.size(), 45u);
+  t.Start(6);
+  for (const std::string& name : transient) {
+    const FieldInfo& field = *FindField(name);
+    if (!field.IsNumeric()) continue;
+    const std::size_t first = field.elements > 0 ? 1 : 0;
+    for (std::size_t i = first; i <= field.elements; ++i) {
+      ASSERT_EQ(field.read(s, i), 0.0) << name << " element " << i;
+    }
+  }
+  EXPECT_EQ(s.PendingCommand, "");
 }
 
 TEST(Driver, StartOfRunShowsThePlantOnThePanel) {

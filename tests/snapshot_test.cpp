@@ -498,23 +498,30 @@ TEST(SnapshotRanges, EveryStoredNumberHasAPhysicalRange) {
   EXPECT_NE(PhysicalRange("AlarmLineCount"), nullptr);
 }
 
-TEST(SnapshotRanges, EveryRangeNamesANumberOfTheRecordOnce) {
+// A number of the record: a single number, or an array of them.
+template <class T>
+struct IsNumber
+    : std::bool_constant<std::is_same_v<T, Int16> || std::is_same_v<T, double> || std::is_same_v<T, Number>> {
+};
+template <class E, std::size_t N>
+struct IsNumber<std::array<E, N>> : IsNumber<E> {};
+
+TEST(SnapshotRanges, EveryNumberOfTheRecordHasOneRange) {
   std::set<std::string> numbers;
   PlantState s;
   s.ForEachField([&](const char* name, const auto& value) {
     using T = std::decay_t<decltype(value)>;
-    if constexpr (std::is_same_v<T, Int16> || std::is_same_v<T, double> || std::is_same_v<T, Number> ||
-                  std::is_same_v<T, RodInt16Array>) {
-      numbers.insert(name);
-    }
+    if constexpr (IsNumber<T>::value) numbers.insert(name);
   });
-  std::set<std::string> seen;
-  for (const NamedValueRange& entry : kPhysicalRanges) {
-    const std::string name(entry.name);
-    EXPECT_TRUE(numbers.count(name)) << name << " is not a number of the state record";
-    EXPECT_TRUE(seen.insert(name).second) << name << " has two ranges";
-    EXPECT_LT(entry.range.min, entry.range.max) << name;
+  std::set<std::string> ranged;
+  for (const FieldInfo& field : PlantFields()) {
+    const std::string name(field.name);
+    if (PhysicalRange(name) == nullptr) continue;
+    EXPECT_TRUE(numbers.count(name)) << name << " has a range but is not a number of the state record";
+    EXPECT_TRUE(ranged.insert(name).second) << name << " has two ranges";
+    EXPECT_LT(field.range.min, field.range.max) << name;
   }
+  EXPECT_EQ(ranged, numbers);
 }
 
 // Saves of real plant states always load: every built-in initial condition, and states sampled from

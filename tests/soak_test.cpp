@@ -1,6 +1,7 @@
 // Soak: random panel actions for 100,000 ticks from every built-in initial condition, on virtual time.
 // After every tick the plant must stay physical: every number finite, power within its limits,
-// pressure >= 0, temperature >= 84 deg F, level within 10..220 inches.
+// pressure >= 0, temperature >= 84 deg F, level within 10..220 inches, and every number within the
+// physical range of its field.
 #include <cmath>
 #include <iterator>
 #include <random>
@@ -69,6 +70,18 @@ std::string BrokenInvariant(const PlantState& s) {
     }
   });
   if (!broken.empty()) return broken;
+  // Every number within the physical range of its field.
+  for (const FieldInfo& field : PlantFields()) {
+    if (!field.IsNumeric()) continue;
+    const std::size_t first = field.elements > 0 ? 1 : 0;
+    for (std::size_t i = first; i <= field.elements; ++i) {
+      const double value = field.read(s, i);
+      if (!field.range.Contains(value)) {
+        return std::string(field.name) + (field.elements > 0 ? "(" + std::to_string(i) + ")" : "") + " " +
+               std::to_string(value) + " outside its physical range";
+      }
+    }
+  }
   if (s.ReactorPower < 2.12e-8 || s.ReactorPower > 124)
     return "ReactorPower " + std::to_string(s.ReactorPower);
   if (s.RPVPressure < 0) return "RPVPressure " + std::to_string(s.RPVPressure);

@@ -5,6 +5,10 @@
 // level), level in inches, PressureError in percent steam demand, BypassDemand in steps of 4 percent
 // valve opening, GeneratorLoad in MWe.
 //
+// The pressure regulator, the level controller and the indications read the vessel pressure, the level
+// (as inventory) and the steam and feed flows through their instruments (physics/sensors.h); the
+// inventory balance, the injection and the break flows use the true values.
+//
 // UpdateSteamDemand (after UpdateReactivity) reads RPVPressure of this tick, MSIVClosed, LoadSet and
 // GeneratorBreakerClosed; writes PressureError, GeneratorLoad, BypassDemand and the objective Score.
 // UpdateLevelAndFeedwater (next) also reads ReactorPower (previous tick), the emergency-cooling state
@@ -19,13 +23,16 @@
 #include <cmath>
 
 #include "core/format.h"
+#include "core/plant_parameters.h"
+#include "physics/sensors.h"
 
 namespace oxa {
 
 namespace {
 
+constexpr const PlantParameters::Feedwater& kSet = kPlant.feedwater;
 constexpr double kLbPerSecondPerMlbHr = 278;
-constexpr double kFeedPumpCapacity = 2330;  // lb/s per feed pump
+constexpr double kFeedPumpCapacity = kSet.feedPumpCapacity;  // lb/s per feed pump
 
 // The controls of the level, flow, bypass and feed pump indications.
 const ControlId kLevelFrame = ControlHandle("frmPanel.fraRPVLevelNR");
@@ -72,9 +79,11 @@ void UpdateSteamDemand(Sim& sim) {
   const double loadSet = s.LoadSet;
   const bool breakerClosed = s.GeneratorBreakerClosed == 1;
 
-  // 1. Steam demand from the pressure error; none with the steam lines isolated.
+  // 1. Steam demand from the pressure error as the pressure instrument reads it; none with the steam
+  // lines isolated.
+  SenseInstruments(s);
   if (s.MSIVClosed == 0) {
-    s.PressureError = (s.RPVPressure - 920) * 1.176;
+    s.PressureError = (s.SensedRPVPressure - kPlant.vessel.regulatedPressure) * kSet.steamDemandPerPsi;
   } else {
     s.PressureError = 0;
   }
@@ -82,18 +91,19 @@ void UpdateSteamDemand(Sim& sim) {
 
   // 2. Generator load, limited by the load set (rounded half to even on the store).
   if (breakerClosed) {
-    s.GeneratorLoad = demand < loadSet ? 11.5 * demand : 11.5 * loadSet;
+    s.GeneratorLoad =
+        demand < loadSet ? kSet.generatorMWePerPercent * demand : kSet.generatorMWePerPercent * loadSet;
   } else {
     s.GeneratorLoad = 0;
   }
 
   // 3. The rest of the demand goes to the bypass valves (rounded half to even on the store).
-  double bypass = breakerClosed ? demand - s.GeneratorLoad / 11.5 : demand;
-  if (s.RecircLoadFollow == 1 && demand > loadSet) bypass -= 4;
+  double bypass = breakerClosed ? demand - s.GeneratorLoad / kSet.generatorMWePerPercent : demand;
+  if (s.RecircLoadFollow == 1 && demand > loadSet) bypass -= kSet.loadFollowBypassRelief;
   s.BypassDemand = bypass;
 
   // 4. Objective penalty for loading the bypass while on line.
-  if (s.ObjectiveNumber > 0 && s.GeneratorLoad > 150 && s.BypassDemand > 0) {
+  if (s.ObjectiveNumber > 0 && s.GeneratorLoad > kSet.objectiveBypassLoadLimit && s.BypassDemand > 0) {
     s.Score = s.Score - 1;
     Beep(sim);
   }
@@ -113,54 +123,62 @@ void UpdateLevelAndFeedwater(Sim& sim) {
   const int pumps = s.FeedPumpsRunning;
   const int tick = s.TickCount;
   const int initiation = s.ECCSInitiationTime;
-  const bool hpciInjecting = s.HPCIRunning == 1 && tick > initiation + 10;
-  const bool rcicInjecting = s.RCICRunning == 1 && tick > initiation + 5;
+  const bool hpciInjecting = s.HPCIRunning == 1 && tick > initiation + kSet.hpciStartDelay;
+  const bool rcicInjecting = s.RCICRunning == 1 && tick > initiation + kSet.rcicStartDelay;
   double feed = s.FeedwaterFlow;
-  double steam = s.SteamFlow;
 
-  // 1. Water missing against the set point (lb).
-  s.LevelError = 2589 * s.LevelSetpoint - s.RPVWaterMass;
+  // 1. Water missing against the set point (lb), as the level transmitter reads the inventory.
+  SenseInstruments(s);
+  s.LevelError = kSet.levelMassPerInch * s.LevelSetpoint - s.SensedRPVWaterMass;
 
-  // 2. Level controller (previous steam flow) and the first emergency injection set.
-  feed = feed + s.LevelError / 200 + (steam - feed) / 20;
-  if (hpciInjecting) feed += 26000;
-  if (rcicInjecting) feed += 5500;
-  if (s.LPCIInitiated == 1 && pressure < 465) feed += 55000;
-  if (s.CoreSprayInitiated == 1 && pressure < 465) feed += 180;
+  // 2. Level controller (the previous tick's flows as their transmitters read them) and the first
+  // emergency injection set.
+  feed = feed + s.LevelError / kSet.levelErrorGain +
+         (s.SensedSteamFlow - s.SensedFeedwaterFlow) / kSet.flowMismatchGain;
+  if (hpciInjecting) feed += kSet.hpciInjection;
+  if (rcicInjecting) feed += kSet.rcicInjection;
+  if (s.LPCIInitiated == 1 && pressure < kSet.lowPressureInjectionPressure) feed += kSet.lpciInjection;
+  if (s.CoreSprayInitiated == 1 && pressure < kSet.lowPressureInjectionPressure)
+    feed += kSet.coreSprayInjection;
 
   // 3. Feed pump capacity; with no pump and no accident there is no limit.
   if (feed > kFeedPumpCapacity * pumps && (pumps > 0 || accident != 0)) feed = kFeedPumpCapacity * pumps;
 
   // 4. Second emergency injection set, beyond the pump limit.
-  if (hpciInjecting) feed += 11000;
-  if (rcicInjecting) feed += 3700;
-  if (s.LPCIInitiated == 1 && pressure < 450) feed += 50000;
-  if (s.CoreSprayInitiated == 1 && pressure < 450) feed += 180;
+  if (hpciInjecting) feed += kSet.hpciExtraInjection;
+  if (rcicInjecting) feed += kSet.rcicExtraInjection;
+  if (s.LPCIInitiated == 1 && pressure < kSet.lowPressureExtraInjectionPressure)
+    feed += kSet.lpciExtraInjection;
+  if (s.CoreSprayInitiated == 1 && pressure < kSet.lowPressureExtraInjectionPressure) {
+    feed += kSet.coreSprayExtraInjection;
+  }
 
   // 5. Steam flow from power, plus the demand after a scram at high pressure.
-  steam = 39 * power;
-  if (scrammed && pressure > 920) steam += 39 * demand;
+  double steam = kSet.steamFlowPerPercent * power;
+  if (scrammed && pressure > kPlant.vessel.regulatedPressure) steam += kSet.steamFlowPerPercent * demand;
 
   // 6. Post-scram make-up with no feed pump.
-  if (scrammed && pressure > 920 && accident == 0 && pumps == 0) feed = feed + 1.15 * steam;
+  if (scrammed && pressure > kPlant.vessel.regulatedPressure && accident == 0 && pumps == 0) {
+    feed = feed + kSet.postScramMakeupFactor * steam;
+  }
 
   // 7. Loss of feed. The steam flow indication is read back from the panel as the previous tick left it
   // (on the first tick of a run, as the previous run left it: the panel outlives a run), so a flow too
   // small to show, "0.0", never counts as steam flow.
-  if (sim.view.Get(kSteamFlow).caption != "0.0" && power > 3 && pumps == 0) feed = 0;
+  if (sim.view.Get(kSteamFlow).caption != "0.0" && power > kSet.lossOfFeedMinPower && pumps == 0) feed = 0;
 
   // 8. Steam isolation.
   if (!msivOpen || (scrammed && s.BypassDemand == 0) || steam < 0) steam = 0;
 
   // 9. Inventory and the break flows.
   double mass = s.RPVWaterMass + feed - steam;
-  if (accident == 1) mass -= 4900;
-  if (accident == 2) mass -= 40000;
-  if (accident == 3 && pressure > 50) mass -= 3000;
+  if (accident == 1) mass -= kSet.smallBreakFlow;
+  if (accident == 2) mass -= kSet.largeBreakFlow;
+  if (accident == 3 && pressure > kSet.reliefValveFlowMinPressure) mass -= kSet.reliefValveFlow;
   s.RPVWaterMass = mass;
 
   // 10. Level in whole inches.
-  double level = std::floor(195 * mass / 504000);
+  double level = std::floor(kSet.levelPerMass * mass / kSet.levelMassDivisor);
 
   // 11. Feedwater stops after the inventory step, so the next controller step starts from 0.
   if (!msivOpen || (s.TurbineTripped == 1 && accident == 0 && scrammed)) feed = 0;
@@ -168,23 +186,27 @@ void UpdateLevelAndFeedwater(Sim& sim) {
   s.SteamFlow = steam;
 
   // 12. Level limited to the wide range.
-  if (level < 10) level = 10;
-  if (level > 220) level = 220;
+  if (level < kSet.minLevel) level = kSet.minLevel;
+  if (level > kSet.maxLevel) level = kSet.maxLevel;
   s.RPVLevel = level;
-  sim.view.SetNumberCaption(kLevelWR, NumberFormat::Int, level);
+  SenseInstruments(s);
+  sim.view.SetNumberCaption(kLevelWR, NumberFormat::Int, s.SensedRPVLevel);
 
-  // 13. Steam flow indication, limited to the bypass capacity off line.
-  s.SteamFlowIndicated = steam / kLbPerSecondPerMlbHr;
-  if (s.SteamFlowIndicated > 3.8 && s.GeneratorBreakerClosed == 0 && s.BypassDemand > 25) {
-    s.SteamFlowIndicated = 3.8;
+  // 13. Steam flow indication from its transmitter, limited to the bypass capacity off line.
+  s.SteamFlowIndicated = s.SensedSteamFlow / kLbPerSecondPerMlbHr;
+  if (s.SteamFlowIndicated > kSet.offLineSteamFlowIndicationCap && s.GeneratorBreakerClosed == 0 &&
+      s.BypassDemand > kPlant.vessel.bypassCapacitySteps) {
+    s.SteamFlowIndicated = kSet.offLineSteamFlowIndicationCap;
   }
   sim.view.SetNumberCaption(kSteamFlow, NumberFormat::Fixed1,
                             s.SteamFlowIndicated >= 0 && demand > 0 ? s.SteamFlowIndicated : 0.0);
 
-  // 14. Feedwater flow indication, offset by 0.3 Mlb/hr.
-  s.FeedwaterFlowIndicated = pumps >= 1 && demand > 0 ? feed / kLbPerSecondPerMlbHr : 0.0;
+  // 14. Feedwater flow indication from its transmitter, offset by 0.3 Mlb/hr.
+  s.FeedwaterFlowIndicated = pumps >= 1 && demand > 0 ? s.SensedFeedwaterFlow / kLbPerSecondPerMlbHr : 0.0;
   sim.view.SetNumberCaption(kFeedFlow, NumberFormat::Fixed1,
-                            s.FeedwaterFlowIndicated >= 0.3 ? s.FeedwaterFlowIndicated - 0.3 : 0.0);
+                            s.FeedwaterFlowIndicated >= kSet.feedFlowIndicationOffset
+                                ? s.FeedwaterFlowIndicated - kSet.feedFlowIndicationOffset
+                                : 0.0);
 
   // 15. Bypass valve position in percent.
   const int bypassDemand = s.BypassDemand;
@@ -197,7 +219,7 @@ void UpdateLevelAndFeedwater(Sim& sim) {
   if (accident != 0 || pumps == 0) sim.view.SetCaption(kFeedPumps, "0");
 
   // 17. Level bar.
-  DrawLevelBar(sim, level);
+  DrawLevelBar(sim, s.SensedRPVLevel);
 }
 
 }  // namespace oxa

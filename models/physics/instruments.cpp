@@ -12,6 +12,9 @@
 // ComputeReactorPeriod. They write SRMCountRate, SRMDetectorPosition, IRMRange, IRMReading, APRMPower and
 // the labels and bars.
 //
+// The labels and bars show the readings of the instrument channels (physics/sensors.h), which with no
+// fault are the values computed here.
+//
 // Invariants: a shown SRM rate is 1..1e6; 0 <= IRMReading <= full scale; APRMPower is 0 below 1 percent.
 #include "physics/instruments.h"
 
@@ -19,13 +22,16 @@
 #include <cmath>
 
 #include "core/format.h"
+#include "core/plant_parameters.h"
+#include "physics/sensors.h"
 
 namespace oxa {
 
 namespace {
 
-constexpr double kSRMLimit = 1e6;  // counts per second, top of the logarithmic scale
-constexpr double kAPRMFullScale = 125;
+constexpr const PlantParameters::Instruments& kSet = kPlant.instruments;
+constexpr double kSRMLimit = kSet.srmTopOfScale;  // counts per second, top of the logarithmic scale
+constexpr double kAPRMFullScale = kSet.aprmFullScale;
 
 // The controls of the three monitors and the period meter.
 const ControlId kSRM = ControlHandle("frmPanel.lblSRM");
@@ -83,20 +89,21 @@ void UpdateSRM(Sim& sim) {
   PlantState& s = sim.state;
 
   // 1. Count rate; a withdrawn detector sees 1501 times fewer counts.
-  double rate = 9e8 * s.ReactorPower / (15 * s.SRMDetectorPosition + 1);
+  double rate =
+      kSet.srmCountsPerPercent * s.ReactorPower / (kSet.srmWithdrawalAttenuation * s.SRMDetectorPosition + 1);
+
+  // 2. Top of the scale.
+  if (rate > kSRMLimit) rate = kSRMLimit;
   s.SRMCountRate = rate;
 
-  // 2. Below one count per second the indication is not refreshed (the low rate stays stored).
+  // 3. The reading of the SRM channel; below one count per second the indication is not refreshed.
+  SenseInstruments(s);
+  rate = std::min(s.SensedSRMCountRate, kSRMLimit);
   if (rate < 1) return;
 
-  // 3. Top of the scale.
-  if (rate > kSRMLimit) {
-    rate = kSRMLimit;
-    s.SRMCountRate = rate;
-  }
-
   // 4. Label: scientific above 1000 counts per second, else whole counts.
-  sim.view.SetNumberCaption(kSRM, rate > 1000 ? NumberFormat::Scientific : NumberFormat::Int, rate);
+  sim.view.SetNumberCaption(
+      kSRM, rate > kSet.srmScientificAbove ? NumberFormat::Scientific : NumberFormat::Int, rate);
 
   // 5. Logarithmic bar from 1 to 1e6 counts per second.
   DrawBar(sim, kSRMLeft, kSRMRight, BarFrameWidth(sim, kSRMFrame), rate, kSRMLimit, std::log10(rate) / 6);
@@ -125,7 +132,7 @@ void UpdateIRM(Sim& sim) {
   // 0..125 on even ones. A range outside 1..10 (only from a damaged snapshot) reads as the nearest end.
   static constexpr double kMultiplier[10] = {1e5, 1e5, 1e4, 1e4, 1e3, 1e3, 100, 100, 10, 10};
   const int range = std::clamp(static_cast<int>(s.IRMRange), 1, 10);
-  const double fullScale = range % 2 == 1 ? 40 : 125;
+  const double fullScale = range % 2 == 1 ? kSet.irmOddRangeFullScale : kSet.irmEvenRangeFullScale;
 
   // 2. Reading limited to the scale.
   double reading = kMultiplier[range - 1] * s.ReactorPower;
@@ -133,8 +140,9 @@ void UpdateIRM(Sim& sim) {
   if (reading > fullScale) reading = fullScale;
   s.IRMReading = reading;
 
-  // 3. Label and 4. bar, both from the whole part of the reading.
-  const double shown = std::floor(reading);
+  // 3. Label and 4. bar, both from the whole part of the reading as the IRM channel gives it.
+  SenseInstruments(s);
+  const double shown = std::floor(s.SensedIRMReading);
   sim.view.SetNumberCaption(kIRM, NumberFormat::Int, shown);
   DrawBar(sim, kIRMLeft, kIRMRight, BarFrameWidth(sim, kIRMFrame), shown, fullScale, shown / fullScale);
 }
@@ -159,14 +167,15 @@ void UpdateAPRM(Sim& sim) {
   PlantState& s = sim.state;
 
   // 1. Reading: the power, but 0 below 1 percent.
-  if (s.ReactorPower < 1) {
+  if (s.ReactorPower < kSet.aprmMinReading) {
     s.APRMPower = 0;
   } else {
     s.APRMPower = s.ReactorPower;
   }
 
-  // 2. Label: whole percent.
-  const double aprm = s.APRMPower;
+  // 2. Label: whole percent of the reading of the APRM channels, 0 below 1 percent.
+  SenseInstruments(s);
+  const double aprm = s.SensedAPRMPower < kSet.aprmMinReading ? 0.0 : s.SensedAPRMPower;
   sim.view.SetNumberCaption(kAPRM, NumberFormat::Int, aprm);
 
   // 3. Bar of whole percent against 125 (the power is limited to 124, so never full).
@@ -180,10 +189,10 @@ void ShowPeriod(Sim& sim) {
   const double power = s.ReactorPower;
 
   // 1. Whole seconds while readable: some power and a period shorter than 1000 s.
-  bool readable = power > 2.12e-8 && std::fabs(period) < 1000;
+  bool readable = power > kPlant.reactivity.minPower && std::fabs(period) < kSet.periodReadableLimit;
 
   // 2. Too few neutrons for a period at or below 2e-7 percent.
-  if (power <= 2e-7) readable = false;
+  if (power <= kSet.periodMinPower) readable = false;
   if (readable) {
     sim.view.SetNumberCaption(kPeriod, NumberFormat::Hashes, period);
   } else {

@@ -23,8 +23,10 @@ namespace oxa {
 
 namespace {
 
+constexpr const PlantParameters::Reactivity& kSet = kPlant.reactivity;
+
 // Power below which the low-power feedback acts (percent).
-constexpr double kLowPowerFeedbackLimit = 3.165e-6;
+constexpr double kLowPowerFeedbackLimit = kSet.lowPowerFeedbackLimit;
 
 // Factor applied to PowerChange while `rod` is selected at `notch`; 1 for every other rod or notch.
 double SpecialRodDamping(int rod, int notch) {
@@ -53,12 +55,12 @@ double SpecialRodDamping(int rod, int notch) {
 double ReactivityPass(const PlantState& s, double moderatorCoefficient, double moderatorScale) {
   const double temperatureF = s.RPVTemperature;
   const double power = s.ReactorPower;
-  double sum = -(moderatorCoefficient * temperatureF + 5.38) * moderatorScale * s.HeatupRate;
-  if (power < kLowPowerFeedbackLimit) sum -= 1200 * s.PowerChange;
-  if (s.PressureError > 0) sum -= 4e-5 * s.PowerChange;
+  double sum = -(moderatorCoefficient * temperatureF + kSet.moderatorOffset) * moderatorScale * s.HeatupRate;
+  if (power < kLowPowerFeedbackLimit) sum -= kSet.lowPowerFeedback * s.PowerChange;
+  if (s.PressureError > 0) sum -= kSet.voidFeedback * s.PowerChange;
   sum += s.RodReactivityStep;
   sum += s.FlowReactivityStep;
-  if (power > 35) sum += 1.5e-8 * s.PressureChange * power;
+  if (power > kSet.pressureFeedbackMinPower) sum += kSet.pressureFeedback * s.PressureChange * power;
   return sum;
 }
 
@@ -74,26 +76,28 @@ void UpdateReactivity(Sim& sim) {
     s.PowerChange = s.PowerChange * SpecialRodDamping(rod, s.RodPosition[rod]);
 
   // 2. First pass: moderator, low-power, void, rod, flow and pressure terms.
-  s.Reactivity = s.Reactivity + ReactivityPass(s, 0.019, 5e-6);
+  s.Reactivity = s.Reactivity + ReactivityPass(s, kSet.moderatorCoefficient, kSet.moderatorScale);
 
   // 3. Free-play heat-up boost, outside tutorials and objectives, strictly between 102 and 520 deg F.
-  if (s.TutorialActive == 0 && s.ObjectiveNumber == 0 && temperatureF > 102 && temperatureF < 520) {
+  if (s.TutorialActive == 0 && s.ObjectiveNumber == 0 && temperatureF > kSet.boostMinTemperature &&
+      temperatureF < kSet.boostMaxTemperature) {
     // 3.1 A feed pump starts once the vessel is pressurised.
-    if (s.FeedPumpsRunning == 0 && s.RPVPressure > 250) {
+    if (s.FeedPumpsRunning == 0 && s.RPVPressure > kSet.boostFeedPumpPressure) {
       s.FeedPumpsRunning = 1;
       static const ControlId kFeedPumps = ControlHandle("frmPanel.lblFeedPumps");
       sim.view.SetCaption(kFeedPumps, "1");
     }
     // 3.2 Rod worth multiplied by group.
-    s.RodReactivityStep = s.RodReactivityStep * 1.4;
-    if (s.RodGroup == 6) s.RodReactivityStep = s.RodReactivityStep * 1.4;
-    if (s.RodGroup == 5 || s.RodGroup == 8) s.RodReactivityStep = s.RodReactivityStep * 1.9;
+    s.RodReactivityStep = s.RodReactivityStep * kSet.boostRodFactor;
+    if (s.RodGroup == 6) s.RodReactivityStep = s.RodReactivityStep * kSet.boostGroup6Factor;
+    if (s.RodGroup == 5 || s.RodGroup == 8)
+      s.RodReactivityStep = s.RodReactivityStep * kSet.boostGroup5And8Factor;
     // 3.3 Second pass: the flow step and the feedback terms count twice in such a tick.
-    s.Reactivity = s.Reactivity + ReactivityPass(s, 0.008, 5e-7);
+    s.Reactivity = s.Reactivity + ReactivityPass(s, kSet.boostModeratorCoefficient, kSet.boostModeratorScale);
   }
 
   // 4. Zero guard: the period divides by the reactivity.
-  if (s.Reactivity == 0.0) s.Reactivity = 1e-18;
+  if (s.Reactivity == 0.0) s.Reactivity = kSet.zeroReactivityGuard;
 }
 
 void ComputeReactorPeriod(Sim& sim) {
@@ -109,9 +113,13 @@ void ComputeReactorPeriod(Sim& sim) {
   s.PreviousPower = s.ReactorPower;
 
   // 3. Period from the reactivity, with the short-reactivity and negative-period terms.
-  double period = 1e-4 / rho;
-  if (std::fabs(rho) < 0.006) period += (0.006 - rho) / (0.8 * rho);
-  if (s.RodGroup != 1 && (s.ScramActive == 1 || previousPeriod < -80)) period -= 80;
+  double period = kSet.neutronGenerationTime / rho;
+  if (std::fabs(rho) < kSet.shortReactivityLimit) {
+    period += (kSet.shortReactivityLimit - rho) / (kSet.delayedNeutronFactor * rho);
+  }
+  if (s.RodGroup != 1 && (s.ScramActive == 1 || previousPeriod < -kSet.negativePeriodLimit)) {
+    period -= kSet.negativePeriodLimit;
+  }
   // A reactivity this close to zero (below about 1e-308) would overflow; the period is then
   // practically infinite and the power does not move.
   if (!std::isfinite(period)) period = std::copysign(std::numeric_limits<double>::max(), rho);
@@ -125,7 +133,7 @@ void ComputeReactorPeriod(Sim& sim) {
   period += s.PeriodNoise;
 
   // 5. Negative clamp: the shortest negative period is 80 s.
-  if (period < 0 && std::fabs(period) < 80) period = -80;
+  if (period < 0 && std::fabs(period) < kSet.negativePeriodLimit) period = -kSet.negativePeriodLimit;
   s.ReactorPeriod = period;
 
   // 6. Period meter.
@@ -136,7 +144,7 @@ void UpdateReactorPower(Sim& sim) {
   PlantState& s = sim.state;
 
   // 1. Hold after a scram while the SRM (previous tick) reads below 330 counts per second.
-  if (s.ScramActive == 1 && s.SRMCountRate < 330) {
+  if (s.ScramActive == 1 && s.SRMCountRate < kSet.scramHoldCountRate) {
     static const ControlId kPeriod = ControlHandle("frmPanel.lblPeriod");
     sim.view.SetCaption(kPeriod, "*****");
     return;

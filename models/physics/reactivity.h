@@ -5,12 +5,13 @@
 // ReactorPower (percent) by e^(1/period), limits it to 2.12e-8..124 and refreshes the APRM.
 #pragma once
 
+#include "core/plant_parameters.h"
 #include "core/sim.h"
 
 namespace oxa {
 
-inline constexpr double kMaxReactorPower = 124.0;    // percent
-inline constexpr double kMinReactorPower = 2.12e-8;  // percent
+inline constexpr double kMaxReactorPower = kPlant.reactivity.maxPower;  // percent
+inline constexpr double kMinReactorPower = kPlant.reactivity.minPower;  // percent
 
 void UpdateReactivity(Sim& sim);
 void ComputeReactorPeriod(Sim& sim);

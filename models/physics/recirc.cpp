@@ -5,8 +5,9 @@
 // the models, so UpdateReactivity uses FlowReactivityStep (delta-k/k) in the same tick. They read
 // APRMPower of the previous tick, RecircRunback and RodWithdrawalBlock, and write CoreFlow,
 // RecircPumpSpeed, FlowReactivityStep, lblCoreFlow, lblRecircSpeed and clear PendingCommand.
-// RecircLoadFollowControl and RecircRunbackCheck run after the IRM and may post a flow command for the
-// next tick; MinimumCoreFlowLine runs in the driver after the models.
+// RecircLoadFollowControl and RecircRunbackCheck run after the IRM, read power, core flow and level
+// through their instruments (physics/sensors.h) and may post a flow command for the next tick;
+// MinimumCoreFlowLine runs in the driver after the models.
 //
 // Invariants: CoreFlow stays whole; RecircPumpSpeed is 35 (minimum speed) while CoreFlow is below 40,
 // else 0.88 x CoreFlow.
@@ -17,6 +18,7 @@
 
 #include "core/alarms.h"
 #include "core/format.h"
+#include "physics/sensors.h"
 
 namespace oxa {
 
@@ -61,13 +63,15 @@ void AddWhole(Number& value, int delta) {
   }
 }
 
+constexpr const PlantParameters::Recirc& kSet = kPlant.recirc;
+
 // Pump speed for the current core flow, and its indication.
 void SetPumpSpeed(Sim& sim) {
   PlantState& s = sim.state;
-  if (s.CoreFlow >= 40) {
-    s.RecircPumpSpeed = 0.88 * s.CoreFlow;
+  if (s.CoreFlow >= kSet.minPumpSpeedFlow) {
+    s.RecircPumpSpeed = kSet.pumpSpeedPerFlow * s.CoreFlow;
   } else {
-    s.RecircPumpSpeed = 35;
+    s.RecircPumpSpeed = kSet.minPumpSpeed;
   }
   sim.view.SetNumberCaption(kRecircSpeed, NumberFormat::Int, s.RecircPumpSpeed);
 }
@@ -87,7 +91,7 @@ void IncreaseCoreFlow(Sim& sim) {
   AddWhole(s.CoreFlow, 1);
   sim.view.SetNumberCaption(kCoreFlow, NumberFormat::Number, s.CoreFlow);
   // 2. Its worth at the new flow and the present APRM.
-  s.FlowReactivityStep = FlowWorth(s.CoreFlow, s.APRMPower) * 1e-6 * 0.103;
+  s.FlowReactivityStep = FlowWorth(s.CoreFlow, s.APRMPower) * 1e-6 * kSet.flowWorthScale;
   // 3. Pump speed.
   SetPumpSpeed(sim);
   // 4. Done.
@@ -97,14 +101,14 @@ void IncreaseCoreFlow(Sim& sim) {
 void DecreaseCoreFlow(Sim& sim) {
   PlantState& s = sim.state;
   // 1. At minimum pump speed nothing happens and the command stays posted.
-  if (s.RecircPumpSpeed == 35.0) return;
+  if (s.RecircPumpSpeed == kSet.minPumpSpeed) return;
   // 2. One percent less flow.
   AddWhole(s.CoreFlow, -1);
   sim.view.SetNumberCaption(kCoreFlow, NumberFormat::Number, s.CoreFlow);
   // 3. Its worth, stronger during a runback and weaker under a withdrawal block.
-  s.FlowReactivityStep = -(FlowWorth(s.CoreFlow, s.APRMPower) * 1e-6 * 0.103);
-  if (s.RecircRunback == 1) s.FlowReactivityStep = s.FlowReactivityStep * 1.2;
-  if (s.RodWithdrawalBlock == 1) s.FlowReactivityStep = s.FlowReactivityStep * 0.6;
+  s.FlowReactivityStep = -(FlowWorth(s.CoreFlow, s.APRMPower) * 1e-6 * kSet.flowWorthScale);
+  if (s.RecircRunback == 1) s.FlowReactivityStep = s.FlowReactivityStep * kSet.runbackWorthFactor;
+  if (s.RodWithdrawalBlock == 1) s.FlowReactivityStep = s.FlowReactivityStep * kSet.blockedWorthFactor;
   // 4. Pump speed; done.
   SetPumpSpeed(sim);
   ClearCommand(sim);
@@ -112,24 +116,26 @@ void DecreaseCoreFlow(Sim& sim) {
 
 void RecircLoadFollowControl(Sim& sim) {
   PlantState& s = sim.state;
-  const double power = s.ReactorPower;
+  // The control reads power, core flow and level through their instruments.
+  SenseInstruments(s);
+  const double power = s.SensedAPRMPower;
   const double loadSet = s.LoadSet;
 
   // 1. Inactive, or already at the load set.
-  if (s.RecircLoadFollow == 0 || std::fabs(power - loadSet) < 1) return;
+  if (s.RecircLoadFollow == 0 || std::fabs(power - loadSet) < kSet.loadFollowDeadband) return;
 
   // 2. Out of the load-following region: the mode ends. Below 20 percent power the operator is told
   // why, once, since the mode is left at once (a low core flow alone ends it without a line).
-  if (s.CoreFlow < 50 || power < 20) {
+  if (s.SensedCoreFlow < kSet.loadFollowMinFlow || power < kSet.loadFollowMinPower) {
     s.RecircLoadFollow = 0;
-    if (power < 20) PostAlarmLine(sim, "RECIRC MODE LOW POWER INTERLOCK   ");
+    if (power < kSet.loadFollowMinPower) PostAlarmLine(sim, "RECIRC MODE LOW POWER INTERLOCK   ");
     return;
   }
 
   // 3. Below the load set: raise flow; a low level with fewer than two feed pumps ends the mode
   // after this last step.
   if (power < loadSet) {
-    if (s.RPVLevel <= 190 && s.FeedPumpsRunning < 2) s.RecircLoadFollow = 0;
+    if (s.SensedRPVLevel <= kSet.lowLevel && s.FeedPumpsRunning < 2) s.RecircLoadFollow = 0;
     PostCommand(sim, "CoreFlowInc");
     return;
   }
@@ -140,7 +146,8 @@ void RecircLoadFollowControl(Sim& sim) {
 
 void RecircRunbackCheck(Sim& sim) {
   PlantState& s = sim.state;
-  if (s.CoreFlow < 51 || s.RPVLevel > 190 || s.FeedPumpsRunning == 2) {
+  SenseInstruments(s);
+  if (s.SensedCoreFlow < kSet.runbackEndFlow || s.SensedRPVLevel > kSet.lowLevel || s.FeedPumpsRunning == 2) {
     s.RecircRunback = 0;
     return;
   }
@@ -151,15 +158,19 @@ void RecircRunbackCheck(Sim& sim) {
 
 double MinimumCoreFlowPercent(double powerPercent) {
   // 26 percent at zero power, 41 at 20 percent.
-  return 1.55 * powerPercent + 26 - 0.04 * powerPercent * powerPercent;
+  return kSet.minFlowLineSlope * powerPercent + kSet.minFlowLineIntercept -
+         kSet.minFlowLineCurvature * powerPercent * powerPercent;
 }
 
 void MinimumCoreFlowLine(Sim& sim) {
   PlantState& s = sim.state;
   const double power = s.ReactorPower;
-  if (power >= kMinimumFlowLineEndPower) return;
-  const double line = MinimumCoreFlowPercent(power);
-  if (s.CoreFlow < line) s.CoreFlow = static_cast<int>(std::floor(line));
+  if (power < kMinimumFlowLineEndPower) {
+    const double line = MinimumCoreFlowPercent(power);
+    if (s.CoreFlow < line) s.CoreFlow = static_cast<int>(std::floor(line));
+  }
+  // The core flow instrument sees the raised flow.
+  SenseInstruments(s);
 }
 
 }  // namespace oxa

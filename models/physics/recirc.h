@@ -2,6 +2,7 @@
 // low-level runback and the minimum core-flow line.
 #pragma once
 
+#include "core/plant_parameters.h"
 #include "core/sim.h"
 
 namespace oxa {
@@ -17,12 +18,12 @@ void MinimumCoreFlowLine(Sim& sim);
 
 // The minimum core-flow line: below kMinimumFlowLineEndPower percent power the driver holds core flow
 // at or above MinimumCoreFlowPercent(power), 26 percent at zero power and 41 at the end of the line.
-inline constexpr double kMinimumFlowLineEndPower = 20;
+inline constexpr double kMinimumFlowLineEndPower = kPlant.recirc.minFlowLineEndPower;
 double MinimumCoreFlowPercent(double powerPercent);
 // Flow control limits: RAISE works from kRecircRaiseMinimumPower percent power up to
 // kRecircHighSpeedFlow percent flow; LOWER down to kRecircLowerMinimumFlow percent flow.
-inline constexpr double kRecircRaiseMinimumPower = 20;
-inline constexpr double kRecircHighSpeedFlow = 102;
-inline constexpr double kRecircLowerMinimumFlow = 40;
+inline constexpr double kRecircRaiseMinimumPower = kPlant.recirc.raiseMinPower;
+inline constexpr double kRecircHighSpeedFlow = kPlant.recirc.highSpeedFlow;
+inline constexpr double kRecircLowerMinimumFlow = kPlant.recirc.lowerMinFlow;
 
 }  // namespace oxa

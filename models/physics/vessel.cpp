@@ -8,7 +8,8 @@
 // Reads ReactorPower (previous tick), MSIVClosed, ScramActive, AccidentType, GeneratorBreakerClosed and
 // BypassDemand (previous tick). Writes RPVTemperature, RPVPressure, PreviousPressure, HeatupRate and
 // PressureChange (both consumed by UpdateReactivity in the same tick), FeedPumpsRunning (the feed pumps
-// trip on a scrammed, isolated vessel) and the captions of LBLrpvpRESS and lblRPVTemp.
+// trip on a scrammed, isolated vessel) and the captions of LBLrpvpRESS (from the pressure instrument,
+// physics/sensors.h) and lblRPVTemp.
 //
 // Invariants after the update: RPVTemperature >= 84, RPVPressure >= 0.
 #include "physics/vessel.h"
@@ -17,12 +18,15 @@
 #include <cmath>
 
 #include "core/format.h"
+#include "core/plant_parameters.h"
+#include "physics/sensors.h"
 
 namespace oxa {
 
 namespace {
-constexpr double kMinTemperatureF = 84;
-constexpr double kRegulatedPressurePsig = 920;  // pressure set point at zero power
+constexpr const PlantParameters::Vessel& kSet = kPlant.vessel;
+constexpr double kMinTemperatureF = kSet.minTemperature;
+constexpr double kRegulatedPressurePsig = kSet.regulatedPressure;  // pressure set point at zero power
 }  // namespace
 
 // A negative pressure has no saturation temperature; it is read as 0 psig (pow of a negative base to
@@ -44,10 +48,10 @@ void UpdateVesselPressureTemperature(Sim& sim) {
   double temperature = s.RPVTemperature;
 
   // 1. Heat-up rate: power heats an isolated or sub-920 psig vessel; below 1 percent a hot vessel cools.
-  if (power >= 1 && (pressure < kRegulatedPressurePsig || !msivOpen)) {
-    s.HeatupRate = 0.036 * power;
-  } else if (power < 1 && temperature > 180) {
-    s.HeatupRate = -2e-5 * temperature;
+  if (power >= kSet.heatupMinPower && (pressure < kRegulatedPressurePsig || !msivOpen)) {
+    s.HeatupRate = kSet.heatupPerPercent * power;
+  } else if (power < kSet.cooldownMaxPower && temperature > kSet.cooldownMinTemperature) {
+    s.HeatupRate = kSet.cooldownPerDegree * temperature;
   } else {
     s.HeatupRate = 0;
   }
@@ -66,35 +70,51 @@ void UpdateVesselPressureTemperature(Sim& sim) {
   // 4. Base pressure; the previous value only selects the case.
   if (!msivOpen && scrammed) {
     s.FeedPumpsRunning = 0;  // the pressure keeps its value, the feed pumps trip
-  } else if (msivOpen && !scrammed && power >= 0.5 && pressure >= kRegulatedPressurePsig) {
-    pressure = kRegulatedPressurePsig + 0.85 * power;
-  } else if (temperature > 213 &&
-             (power < 0.5 || (!msivOpen && !scrammed) || pressure < kRegulatedPressurePsig)) {
+  } else if (msivOpen && !scrammed && power >= kSet.regulationMinPower &&
+             pressure >= kRegulatedPressurePsig) {
+    pressure = kRegulatedPressurePsig + kSet.pressurePerPercent * power;
+  } else if (temperature > kSet.saturationMinTemperature &&
+             (power < kSet.regulationMinPower || (!msivOpen && !scrammed) ||
+              pressure < kRegulatedPressurePsig)) {
     pressure = SaturationPressure(temperature);
   } else {
     pressure = 0;  // cold vessel at 213 deg F or below
   }
 
   // 5. Power mismatch: steam with nowhere to go (breaker open, or steam lines isolated).
-  if (!scrammed && power > 25) {
-    if (msivOpen && s.GeneratorBreakerClosed == 0) pressure = pressure + 2.2 * power;
-    if (!msivOpen) pressure = pressure + power;
+  if (!scrammed && power > kSet.mismatchMinPower) {
+    if (msivOpen && s.GeneratorBreakerClosed == 0)
+      pressure = pressure + kSet.breakerOpenPressurePerPercent * power;
+    if (!msivOpen) pressure = pressure + kSet.isolatedPressurePerPercent * power;
   }
 
   // 6. Break, decay-heat and bypass-capacity terms, all tested against the pressure of step 5.
   double delta = 0;
-  if (accident == 2 && pressure > 82) delta -= 70;
-  if (accident == 1 && pressure > 305) delta -= 3;
-  if (scrammed && accident == 0 && pressure > 100) delta -= 0.5;
-  if (scrammed && accident == 0 && pressure > 915 && msivOpen) delta -= 2;
-  if (!scrammed && s.BypassDemand > 25 && pressure < 1130) delta += 1.25 * (s.BypassDemand - 25);
+  if (accident == 2 && pressure > kSet.largeBreakMinPressure) delta -= kSet.largeBreakDepressurisation;
+  if (accident == 1 && pressure > kSet.smallBreakMinPressure) delta -= kSet.smallBreakDepressurisation;
+  if (scrammed && accident == 0 && pressure > kSet.decayHeatMinPressure)
+    delta -= kSet.decayHeatDepressurisation;
+  if (scrammed && accident == 0 && pressure > kSet.scramSteamLineMinPressure && msivOpen) {
+    delta -= kSet.scramSteamLineDepressurisation;
+  }
+  if (!scrammed && s.BypassDemand > kSet.bypassCapacitySteps && pressure < kSet.bypassOverloadMaxPressure) {
+    delta += kSet.bypassOverloadPressurePerStep * (s.BypassDemand - kSet.bypassCapacitySteps);
+  }
   pressure = pressure + delta;
 
   // 7. Stuck-open relief valve or break, tested against the pressure of step 6.
   delta = 0;
-  if (accident == 3 && pressure > 500 && pressure < 1090) delta -= 7;
-  if (accident == 3 && pressure > 105 && pressure <= 500) delta -= 3;
-  if ((accident == 3 || accident == 2) && pressure > 0 && pressure <= 105) delta -= 1.5;
+  if (accident == 3 && pressure > kSet.reliefValveStuckHighPressure &&
+      pressure < kSet.reliefValveStuckMaxPressure) {
+    delta -= kSet.reliefValveStuckFastRate;
+  }
+  if (accident == 3 && pressure > kSet.reliefValveStuckLowPressure &&
+      pressure <= kSet.reliefValveStuckHighPressure) {
+    delta -= kSet.reliefValveStuckSlowRate;
+  }
+  if ((accident == 3 || accident == 2) && pressure > 0 && pressure <= kSet.reliefValveStuckLowPressure) {
+    delta -= kSet.breakFinalRate;
+  }
   pressure = pressure + delta;
 
   // 8. Pressure change that the reactivity feedback sees (before relief and the floor).
@@ -102,8 +122,8 @@ void UpdateVesselPressureTemperature(Sim& sim) {
 
   // 9. Relief through the bypass after a scram and through the safety relief valves.
   delta = 0;
-  if (scrammed && msivOpen) delta -= 0.01 * s.BypassDemand;
-  if (pressure > 1090) delta -= 8;
+  if (scrammed && msivOpen) delta -= kSet.scramBypassReliefPerStep * s.BypassDemand;
+  if (pressure > kSet.reliefValveLiftPressure) delta -= kSet.reliefValveRate;
   pressure = pressure + delta;
 
   // 10. No vacuum.
@@ -111,11 +131,15 @@ void UpdateVesselPressureTemperature(Sim& sim) {
 
   s.RPVPressure = pressure;
   s.RPVTemperature = temperature;
+  SenseInstruments(s);
 
-  // 11. Indications; a cold or empty vessel reads 0 psig.
+  // 11. Indications, the pressure as its instrument reads it; a cold or empty vessel reads 0 psig.
   static const ControlId kPressure = ControlHandle("frmPanel.LBLrpvpRESS");
   static const ControlId kTemperature = ControlHandle("frmPanel.lblRPVTemp");
-  sim.view.SetNumberCaption(kPressure, NumberFormat::Int, pressure > 0 && temperature > 212 ? pressure : 0.0);
+  const double shownPressure = s.SensedRPVPressure;
+  sim.view.SetNumberCaption(
+      kPressure, NumberFormat::Int,
+      shownPressure > 0 && temperature > kSet.indicationMinTemperature ? shownPressure : 0.0);
   sim.view.SetNumberCaption(kTemperature, NumberFormat::Int, temperature);
 }
 

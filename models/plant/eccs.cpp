@@ -9,9 +9,10 @@
 // Units: flows in gpm (indications; the vessel model adds the injection itself), pressure in psig,
 // level in inches, delays in ticks counted from ECCSInitiationTime. Window geometry in twips.
 //
-// Reads: the initiation flags and ECCSInitiationTime set by the protection logic, RPVPressure, RPVLevel,
-// ModeSwitch, TickCount. Writes: the four flows, MSIVClosed, the valve lamps and flow labels, alarms 98
-// and 99; from the window: AccidentType, DrywellHighPressure, FeedPumpsRunning.
+// Reads: the initiation flags and ECCSInitiationTime set by the protection logic, RPVPressure (the flow
+// permissives), the pressure and level instruments (the valve permissives and the MSIV closure;
+// physics/sensors.h), ModeSwitch, TickCount. Writes: the four flows, MSIVClosed, the valve lamps and flow
+// labels, alarms 98 and 99; from the window: AccidentType, DrywellHighPressure, FeedPumpsRunning.
 //
 // Invariants: a flow is 0 while its system is not initiated and never decreases while it is; it stops
 // rising once it is no longer below its limit (it may pass the limit by at most one step); the
@@ -24,6 +25,8 @@
 #include "core/actions.h"
 #include "core/alarms.h"
 #include "core/format.h"
+#include "core/plant_parameters.h"
+#include "physics/sensors.h"
 #include "plant/turbine.h"
 
 namespace oxa {
@@ -36,25 +39,22 @@ constexpr double kScreenWidthTwips = 1024 * kTwipsPerPixel;
 constexpr double kScreenHeightTwips = 768 * kTwipsPerPixel;
 
 constexpr int kRun = 3;
-constexpr double kLowPressureIsolationPsig = 865;
-constexpr double kLowLowLevelInches = 14;
+constexpr double kLowPressureIsolationPsig = kPlant.protection.lowSteamLinePressure;
+constexpr double kLowLowLevelInches = kPlant.protection.lowLowWaterLevel;
 
 struct InjectionSystem {
   Int16 PlantState::*flag;
   Number PlantState::*flow;
   ControlId flowLabel;
-  int delayTicks;
-  int baseStep;
-  int limit;              // the flow rises while below it
-  double permissivePsig;  // the flow rises only below this pressure; 0 = no permissive
+  const PlantParameters::ECCS::Injection& parameters;
 };
 
 // clang-format off
 const InjectionSystem kSystems[] = {
-    {&PlantState::HPCIRunning,        &PlantState::HPCIFlow,      ControlHandle("frmECCS.lblHPCIFlow"), 10,  328,  4980,   0},
-    {&PlantState::RCICRunning,        &PlantState::RCICFlow,      ControlHandle("frmECCS.lblRCICFlow"),  5,  116,   590,   0},
-    {&PlantState::LPCIInitiated,      &PlantState::LPCIFlow,      ControlHandle("frmECCS.lblLPCIFlow"),  2, 4100, 40000, 465},
-    {&PlantState::CoreSprayInitiated, &PlantState::CoreSprayFlow, ControlHandle("frmECCS.lblCSSFlow"),   3, 1220, 12000, 450},
+    {&PlantState::HPCIRunning,        &PlantState::HPCIFlow,      ControlHandle("frmECCS.lblHPCIFlow"), kPlant.eccs.hpci},
+    {&PlantState::RCICRunning,        &PlantState::RCICFlow,      ControlHandle("frmECCS.lblRCICFlow"), kPlant.eccs.rcic},
+    {&PlantState::LPCIInitiated,      &PlantState::LPCIFlow,      ControlHandle("frmECCS.lblLPCIFlow"), kPlant.eccs.lpci},
+    {&PlantState::CoreSprayInitiated, &PlantState::CoreSprayFlow, ControlHandle("frmECCS.lblCSSFlow"),  kPlant.eccs.coreSpray},
 };
 // clang-format on
 
@@ -73,7 +73,7 @@ const ControlId kMSIVClose = ControlHandle("frmPanel.cmdMSIVClose");
 void ValveLamps(Sim& sim, bool initiated, double permissivePsig, int strokeTicks, ControlId openLamp,
                 ControlId closedLamp, int alarm, const char* permissiveLine) {
   const PlantState& s = sim.state;
-  const bool permitted = initiated && s.RPVPressure < permissivePsig;
+  const bool permitted = initiated && s.SensedRPVPressure < permissivePsig;
   if (permitted && s.TickCount > s.ECCSInitiationTime + 1) {
     sim.view.SetBackColor(openLamp, kSelectedColor);
     RaiseAlarm(sim, alarm, permissiveLine);
@@ -136,18 +136,20 @@ Task<> StartBreak(Sim& sim, int accidentType) {
 
 void UpdateEmergencyCooling(Sim& sim) {
   PlantState& s = sim.state;
-  // 1. Fresh random numbers.
+  // 1. Fresh random numbers; the instruments as they read now.
   ReseedFromClock(sim);
+  SenseInstruments(s);
 
   // 2. Flows: ramp after the start delay and below the pressure permissive; 0 while not initiated.
   for (const InjectionSystem& system : kSystems) {
     Number& flow = s.*system.flow;
     if (s.*system.flag == 1) {
-      const bool delayed = s.TickCount > s.ECCSInitiationTime + system.delayTicks;
-      const bool permitted = system.permissivePsig == 0 || s.RPVPressure < system.permissivePsig;
-      if (delayed && permitted && flow < system.limit) {
+      const PlantParameters::ECCS::Injection& p = system.parameters;
+      const bool delayed = s.TickCount > s.ECCSInitiationTime + p.startDelay;
+      const bool permitted = p.permissive == 0 || s.RPVPressure < p.permissive;
+      if (delayed && permitted && flow < p.limit) {
         const int randomStep = static_cast<int>(std::floor(6 * sim.rng.Next() + 1));
-        flow = static_cast<int>(flow.Value()) + system.baseStep + randomStep;
+        flow = static_cast<int>(flow.Value()) + p.baseStep + randomStep;
       }
     } else {
       flow = 0;
@@ -156,14 +158,14 @@ void UpdateEmergencyCooling(Sim& sim) {
   }
 
   // 3, 4. Injection valve lamps and permissives: LPCI strokes in 10 ticks, core spray in 11.
-  ValveLamps(sim, s.LPCIInitiated == 1, 465, 10, kLPCIOpen, kLPCIClosed, 98,
-             "LPCI INJ VALVE OPEN PERMISSIVE    ");
-  ValveLamps(sim, s.CoreSprayInitiated == 1, 460, 11, kCSSOpen, kCSSClosed, 99,
-             "CSS INJ VALVE OPEN PERMISSIVE    ");
+  ValveLamps(sim, s.LPCIInitiated == 1, kPlant.eccs.lpciValvePermissive, kPlant.eccs.lpciValveStroke,
+             kLPCIOpen, kLPCIClosed, 98, "LPCI INJ VALVE OPEN PERMISSIVE    ");
+  ValveLamps(sim, s.CoreSprayInitiated == 1, kPlant.eccs.coreSprayValvePermissive,
+             kPlant.eccs.coreSprayValveStroke, kCSSOpen, kCSSClosed, 99, "CSS INJ VALVE OPEN PERMISSIVE    ");
 
   // 5. MSIV automatic closure on low-low level, or on low steam line pressure in RUN.
-  const bool lowLowLevel = s.RPVLevel < kLowLowLevelInches;
-  const bool lowSteamPressure = s.RPVPressure <= kLowPressureIsolationPsig && s.ModeSwitch == kRun;
+  const bool lowLowLevel = s.SensedRPVLevel < kLowLowLevelInches;
+  const bool lowSteamPressure = s.SensedRPVPressure <= kLowPressureIsolationPsig && s.ModeSwitch == kRun;
   if (lowLowLevel || (lowSteamPressure && s.MSIVClosed == 0 && s.TickCount > s.ECCSInitiationTime + 1)) {
     sim.view.SetBackColor(kMSIVClose, kSelectedColor);
     s.MSIVClosed = 1;

@@ -9,8 +9,10 @@
 // Units: power in percent, pressure in psig, level in inches, flows in percent of rated core flow,
 // IRM readings in scale units (0..40 on odd ranges, 0..125 on even ones).
 //
-// Reads: the values left by this tick's reactor, vessel, instrument and recirculation models, the turbine
-// generator state and the emergency cooling flags. Writes: AlarmLatch, ScramActive, RodWithdrawalBlock,
+// Reads: the values left by this tick's reactor, vessel, instrument and recirculation models, the level,
+// pressure, APRM, IRM, SRM and core flow through their instruments (the Sensed... values, refreshed at the
+// start of every evaluation; physics/sensors.h), the turbine generator state and the emergency cooling
+// flags. The scram actions act on the true plant. Writes: AlarmLatch, ScramActive, RodWithdrawalBlock,
 // the alarm list and, on a scram, Reactivity, ReactorPower, RPVWaterMass, the rods, the recirculation and
 // the generator breaker; on initiations the emergency cooling flags and the ECCS window's status labels.
 //
@@ -25,7 +27,9 @@
 
 #include "core/alarms.h"
 #include "core/format.h"
+#include "core/plant_parameters.h"
 #include "core/readouts.h"
+#include "physics/sensors.h"
 #include "plant/turbine.h"
 
 namespace oxa {
@@ -107,42 +111,57 @@ std::string SelectedRodID(const PlantState& s) {
   return rod >= 1 && rod <= kRodCount ? s.RodID[rod] : std::string();
 }
 
+constexpr const PlantParameters::Protection& kSet = kPlant.protection;
+
 bool OddRange(const PlantState& s) {
   return s.IRMRange % 2 != 0;
 }
 // IRM reading above the alarm level of its scale (35 of 40, 108 of 125).
 bool IRMAlarmLevel(const PlantState& s) {
-  return OddRange(s) ? s.IRMReading > 35 : s.IRMReading > 108;
+  return OddRange(s) ? s.SensedIRMReading > kSet.irmAlarmLevelOddRange
+                     : s.SensedIRMReading > kSet.irmAlarmLevelEvenRange;
 }
 // IRM reading at or above the trip level of its scale (38 of 40, 120 of 125).
 bool IRMTripLevel(const PlantState& s) {
-  return OddRange(s) ? s.IRMReading >= 38 : s.IRMReading >= 120;
+  return OddRange(s) ? s.SensedIRMReading >= kSet.irmTripLevelOddRange
+                     : s.SensedIRMReading >= kSet.irmTripLevelEvenRange;
 }
 
 void EvaluateRodBlockGroup(Sim& sim) {
   const PlantState& s = sim.state;
   const bool startup = s.ModeSwitch == kStartup;
   const bool run = s.ModeSwitch == kRun;
-  const double power = s.ReactorPower;
+  const double power = s.SensedAPRMPower;
 
   // 1-3. APRM upscale in STARTUP, flow-biased upscale and downscale in RUN.
-  RodBlockAlarm(sim, 1, startup && power > kStartupAPRMRodBlockPower, "APRM UPSCALE ALARM   ",
+  RodBlockAlarm(sim, 1, startup && power > kSet.startupAPRMRodBlockPower, "APRM UPSCALE ALARM   ",
                 "APRM UPSCALE ALARM CLEAR   ");
-  RodBlockAlarm(sim, 2, run && power > FlowBiasedRodBlockPower(s.CoreFlow),
+  RodBlockAlarm(sim, 2, run && power > FlowBiasedRodBlockPower(s.SensedCoreFlow),
                 "APRM FLOW BIASED UPSCALE ALARM   ", "APRM FLOW BIASED UPSCALE ALARM CLEAR   ");
-  RodBlockAlarm(sim, 3, run && power < 5, "APRM DOWNSCALE    ", "APRM DOWNSCALE CLEAR   ");
+  RodBlockAlarm(sim, 3, run && power < kSet.aprmDownscalePower, "APRM DOWNSCALE    ",
+                "APRM DOWNSCALE CLEAR   ");
   // 4, 6. IRM upscale and downscale.
-  RodBlockAlarm(sim, 4, IRMAlarmLevel(s) && (startup || (run && power < 5)), "IRM UPSCALE ALARM   ",
-                "IRM UPSCALE ALARM CLEAR   ");
-  RodBlockAlarm(sim, 6, startup && s.IRMRange > 1 && s.IRMReading < 5, "IRM DOWNSCALE    ",
-                "IRM DOWNSCALE CLEAR   ");
+  RodBlockAlarm(sim, 4, IRMAlarmLevel(s) && (startup || (run && power < kSet.aprmDownscalePower)),
+                "IRM UPSCALE ALARM   ", "IRM UPSCALE ALARM CLEAR   ");
+  RodBlockAlarm(sim, 6, startup && s.IRMRange > 1 && s.SensedIRMReading < kSet.irmDownscaleReading,
+                "IRM DOWNSCALE    ", "IRM DOWNSCALE CLEAR   ");
   // 7-9. SRM upscale, downscale (the count rate before the display limits) and detector not full in.
-  RodBlockAlarm(sim, 7, startup && s.IRMRange < 6 && s.SRMCountRate > 100000, "SRM UPSCALE    ",
-                "SRM UPSCALE CLEAR   ");
-  const double rawCountRate = 900000000.0 * power / (15.0 * s.SRMDetectorPosition + 1);
-  RodBlockAlarm(sim, 8, startup && s.IRMRange < 3 && rawCountRate < 4, "SRM DOWNSCALE    ",
-                "SRM DOWNSCALE CLEAR   ");
-  RodBlockAlarm(sim, 9, startup && s.IRMRange < 3 && s.SRMDetectorPosition > 0 && s.SRMCountRate < 100,
+  RodBlockAlarm(
+      sim, 7,
+      startup && s.IRMRange < kSet.srmUpscaleBelowIRMRange && s.SensedSRMCountRate > kSet.srmUpscaleCountRate,
+      "SRM UPSCALE    ", "SRM UPSCALE CLEAR   ");
+  // The count rate before the display limits, from the true power, as the SRM channel reads it.
+  const double rawCountRate =
+      Sense(s, kSRMInstrument,
+            kPlant.instruments.srmCountsPerPercent * s.ReactorPower /
+                (kPlant.instruments.srmWithdrawalAttenuation * s.SRMDetectorPosition + 1));
+  RodBlockAlarm(
+      sim, 8,
+      startup && s.IRMRange < kSet.srmBlocksBelowIRMRange && rawCountRate < kSet.srmDownscaleCountRate,
+      "SRM DOWNSCALE    ", "SRM DOWNSCALE CLEAR   ");
+  RodBlockAlarm(sim, 9,
+                startup && s.IRMRange < kSet.srmBlocksBelowIRMRange && s.SRMDetectorPosition > 0 &&
+                    s.SensedSRMCountRate < kSet.srmNotFullInCountRate,
                 "SRM DETECTOR NOT FULL IN    ", "SRM DETECTOR NOT FULL IN CLEAR   ");
   // 11. The block itself, as the group (or a withdrawal past the limit) left it.
   RodBlockAlarm(sim, 11, s.RodWithdrawalBlock == 1, "CONTROL ROD WITHDRAWL BLOCK    ",
@@ -157,13 +176,13 @@ void EvaluateProtectionGroup(Sim& sim) {
 
   // 12. IRM upscale scram.
   const bool irmScram =
-      IRMTripLevel(s) &&
-      ((startup && !OddRange(s)) || (startup && OddRange(s) && notScrammed()) || (run && s.ReactorPower < 5));
+      IRMTripLevel(s) && ((startup && !OddRange(s)) || (startup && OddRange(s) && notScrammed()) ||
+                          (run && s.SensedAPRMPower < kSet.aprmDownscalePower));
   ScramAlarm(sim, 12, irmScram, {"IRM UPSCALE SCRAM    "});
 
   // 13. Low steam line pressure in RUN: latched and annunciated before the scram; the valves themselves
   // close in the emergency cooling model.
-  switch (LatchChange(s, 13, run && s.RPVPressure <= 865)) {
+  switch (LatchChange(s, 13, run && s.SensedRPVPressure <= kSet.lowSteamLinePressure)) {
     case Change::Raise:
       s.AlarmLatch[13] = 1;
       Beep(sim);
@@ -180,14 +199,15 @@ void EvaluateProtectionGroup(Sim& sim) {
 
   // 14-17. MSIV closure, APRM upscale in STARTUP and RUN, low level.
   ScramAlarm(sim, 14, s.MSIVClosed == 1 && run && notScrammed(), {"MSIV CLOSURE SCRAM    "});
-  ScramAlarm(sim, 15, startup && s.ReactorPower >= kStartupAPRMScramPower && notScrammed(),
+  ScramAlarm(sim, 15, startup && s.SensedAPRMPower >= kSet.startupAPRMScramPower && notScrammed(),
              {"APRM UPSCALE IN STARTUP SCRAM    "});
-  ScramAlarm(
-      sim, 16,
-      run && notScrammed() &&
-          (s.ReactorPower >= FlowBiasedScramPower(s.CoreFlow) || s.ReactorPower >= kAPRMFixedScramPower),
-      {"APRM UPSCALE SCRAM    "});
-  ScramAlarm(sim, 17, s.RPVLevel < 171 && notScrammed(), {"REACTOR LOW LEVEL SCRAM    "});
+  ScramAlarm(sim, 16,
+             run && notScrammed() &&
+                 (s.SensedAPRMPower >= FlowBiasedScramPower(s.SensedCoreFlow) ||
+                  s.SensedAPRMPower >= kSet.aprmFixedScramPower),
+             {"APRM UPSCALE SCRAM    "});
+  ScramAlarm(sim, 17, s.SensedRPVLevel < kSet.lowLevelScram && notScrammed(),
+             {"REACTOR LOW LEVEL SCRAM    "});
 
   // 18. Drywell high pressure: scram and initiation of LPCI, core spray and (unless locked out) HPCI.
   if (ScramAlarm(sim, 18, s.DrywellHighPressure == 1, {"DRYWELL HIGH PRESSURE SCRAM    "}) == Change::Raise) {
@@ -203,16 +223,19 @@ void EvaluateProtectionGroup(Sim& sim) {
   }
 
   // 19-23. High pressure, turbine control valve fast closure, manual, shutdown mode, APRM downscale.
-  ScramAlarm(sim, 19, s.RPVPressure > 1070 && notScrammed(), {"REACTOR HIGH PRESSURE SCRAM    "});
-  ScramAlarm(sim, 20, s.ReactorPower >= 30 && s.GeneratorBreakerClosed == 0 && notScrammed(),
-             {"TURBINE CONTROL VALVE FAST CLOSURE SCRAM    "});
+  ScramAlarm(sim, 19, s.SensedRPVPressure > kSet.highPressureScram && notScrammed(),
+             {"REACTOR HIGH PRESSURE SCRAM    "});
+  ScramAlarm(
+      sim, 20,
+      s.SensedAPRMPower >= kSet.turbineValveClosurePower && s.GeneratorBreakerClosed == 0 && notScrammed(),
+      {"TURBINE CONTROL VALVE FAST CLOSURE SCRAM    "});
   ScramAlarm(sim, 21, s.ManualScram == 1, {"REACTOR MANUAL SCRAM    "});
   ScramAlarm(sim, 22, s.ModeSwitch == kShutdown, {"REACTOR SHUTDOWN MODE SCRAM    "});
-  ScramAlarm(sim, 23, run && s.ReactorPower < 5 && IRMTripLevel(s) && notScrammed(),
+  ScramAlarm(sim, 23, run && s.SensedAPRMPower < kSet.aprmDownscalePower && IRMTripLevel(s) && notScrammed(),
              {"APRM DOWNSCALE SCRAM    "});
 
   // 24. Safety relief valve; a stuck-open valve stays indicated open and posts no closed line.
-  switch (LatchChange(s, 24, s.RPVPressure > 1120)) {
+  switch (LatchChange(s, 24, s.SensedRPVPressure > kSet.reliefValveOpenPressure)) {
     case Change::Raise:
       s.AlarmLatch[24] = 1;
       Beep(sim);
@@ -232,7 +255,7 @@ void EvaluateProtectionGroup(Sim& sim) {
 
   // 25, 26. Recirculation runback; low water level (never beeps).
   Annunciate(sim, 25, s.RecircRunback == 1, {"REACTOR LOW LEVEL RECIRC RUNBACK    "}, {});
-  Annunciate(sim, 26, s.RPVLevel <= 190, {"REACTOR LOW WATER LEVEL    "},
+  Annunciate(sim, 26, s.SensedRPVLevel <= kSet.lowWaterLevel, {"REACTOR LOW WATER LEVEL    "},
              {"REACTOR LOW WATER LEVEL CLEAR   "},
              /*beep=*/false);
 
@@ -263,11 +286,11 @@ void EvaluateProtectionGroup(Sim& sim) {
 
   // 31, 32. Bypass valve open; high water level.
   Annunciate(sim, 31, s.BypassDemand >= 1, {"BYPASS VALVE OPEN    "}, {"BYPASS VALVE OPEN CLEAR    "});
-  Annunciate(sim, 32, s.RPVLevel > 200, {"REACTOR HIGH WATER LEVEL    "},
+  Annunciate(sim, 32, s.SensedRPVLevel > kSet.highWaterLevel, {"REACTOR HIGH WATER LEVEL    "},
              {"REACTOR HIGH WATER LEVEL CLEAR    "});
 
   // 33. High-high level: turbine trip and feed pump trip.
-  if (Annunciate(sim, 33, s.RPVLevel >= 206, {"REACTOR HIGH HIGH WATER LEVEL    "},
+  if (Annunciate(sim, 33, s.SensedRPVLevel >= kSet.highHighWaterLevel, {"REACTOR HIGH HIGH WATER LEVEL    "},
                  {"REACTOR HIGH HIGH WATER LEVEL CLEAR    "}) == Change::Raise) {
     if (s.TurbineTripped == 0) TripTurbineGenerator(sim);
     s.FeedPumpsRunning = 0;
@@ -280,7 +303,7 @@ void EvaluateProtectionGroup(Sim& sim) {
   }
 
   // 35. Low-low level: LPCI and core spray initiation and MSIV isolation.
-  if (Annunciate(sim, 35, s.RPVLevel < 14,
+  if (Annunciate(sim, 35, s.SensedRPVLevel < kSet.lowLowWaterLevel,
                  {"LPCI LOW LEVEL INITIATION    ", "CORE SPRAY LOW LOW LEVEL INITIATION    "},
                  {"LPCI LOW LEVEL INITIATION CLEAR   ", "CORE SPRAY LOW LOW LEVEL INITIATION CLEAR   "}) ==
       Change::Raise) {
@@ -292,7 +315,10 @@ void EvaluateProtectionGroup(Sim& sim) {
   }
 
   // 36. Low level at pressure: HPCI and RCIC initiation and recirculation pump trip.
-  switch (LatchChange(s, 36, s.RPVLevel < 91 && s.RPVPressure > 100 && s.RCICRunning == 0)) {
+  switch (LatchChange(s, 36,
+                      s.SensedRPVLevel < kSet.lowLevelHighPressureInjection &&
+                          s.SensedRPVPressure > kSet.highPressureInjectionMinPressure &&
+                          s.RCICRunning == 0)) {
     case Change::Raise:
       s.AlarmLatch[36] = 1;
       Beep(sim);
@@ -313,7 +339,8 @@ void EvaluateProtectionGroup(Sim& sim) {
   }
 
   // 37, 38. HPCI and RCIC trip on high level, isolate on low pressure during an accident.
-  if (Annunciate(sim, 37, s.RPVLevel > 206 && (s.HPCIRunning == 1 || s.RCICRunning == 1),
+  if (Annunciate(sim, 37,
+                 s.SensedRPVLevel > kSet.highHighWaterLevel && (s.HPCIRunning == 1 || s.RCICRunning == 1),
                  {"HPCI HIGH LEVEL TRIP    ", "RCIC HIGH LEVEL TRIP    "}, {}) == Change::Raise) {
     s.HPCIRunning = 0;
     s.RCICRunning = 0;
@@ -321,7 +348,7 @@ void EvaluateProtectionGroup(Sim& sim) {
     sim.view.SetCaption(kHPCIStatus, "TRIP");
     sim.view.SetCaption(kRCICStatus, "TRIP");
   }
-  if (Annunciate(sim, 38, s.RPVPressure < 100 && s.AccidentType != 0,
+  if (Annunciate(sim, 38, s.SensedRPVPressure < kSet.highPressureInjectionIsolation && s.AccidentType != 0,
                  {"HPCI LOW PRESSURE ISOLATION TRIP    ", "RCIC LOW PRESSURE ISOLATION TRIP    "},
                  {}) == Change::Raise) {
     s.HPCIRunning = 0;
@@ -332,11 +359,11 @@ void EvaluateProtectionGroup(Sim& sim) {
   }
 
   // 39-41. Turning gear, high pressure, recirculation high speed limit.
-  Annunciate(sim, 39, s.TurbineTripped == 1 && s.TurbineSpeed <= 5,
+  Annunciate(sim, 39, s.TurbineTripped == 1 && s.TurbineSpeed <= kSet.turningGearSpeed,
              {"MAIN TURBINE ON TURNING GEAR    ", "TURBINE GOVERNOR RESET    "}, {});
-  Annunciate(sim, 40, s.RPVPressure > 1020, {"REACTOR HIGH PRESSURE    "},
+  Annunciate(sim, 40, s.SensedRPVPressure > kSet.highPressureAlarm, {"REACTOR HIGH PRESSURE    "},
              {"REACTOR HIGH PRESSURE CLEAR    "});
-  Annunciate(sim, 41, s.CoreFlow >= 102, {"RECIRC PUMP HIGH SPEED LIMIT    "},
+  Annunciate(sim, 41, s.SensedCoreFlow >= kPlant.recirc.highSpeedFlow, {"RECIRC PUMP HIGH SPEED LIMIT    "},
              {"RECIRC PUMP HIGH SPEED LIMIT CLEAR   "});
 }
 
@@ -344,24 +371,25 @@ void EvaluateProtectionGroup(Sim& sim) {
 void ScramActions(Sim& sim) {
   PlantState& s = sim.state;
   // 1. Rod insertion worth, scaled by the initial condition that started the run.
-  s.Reactivity -= 0.04128 * s.ICNumber;
+  s.Reactivity -= kSet.scramReactivityPerIC * s.ICNumber;
   // 2. Feed pumps trip.
   s.FeedPumpsRunning = 0;
   // 3. Void collapse: inventory lost with the power before it is capped, more on a valve closure scram.
   const double power = s.ReactorPower;
-  double lostMass = 500 * power;
-  if (s.AlarmLatch[14] == 1 || s.AlarmLatch[20] == 1) lostMass += 300 * power;
+  double lostMass = kSet.voidCollapseMassPerPercent * power;
+  if (s.AlarmLatch[14] == 1 || s.AlarmLatch[20] == 1)
+    lostMass += kSet.valveClosureExtraMassPerPercent * power;
   s.RPVWaterMass -= lostMass;
   // 4. Generator off line, no load following.
   s.GeneratorBreakerClosed = 0;
   s.RecircLoadFollow = 0;
   // 5. Recirculation back to minimum.
-  s.RecircPumpSpeed = 35;
-  s.CoreFlow = 40;
+  s.RecircPumpSpeed = kSet.scramRecircPumpSpeed;
+  s.CoreFlow = kSet.scramCoreFlow;
   // 6. Every rod fully inserted.
   for (int rod = 1; rod <= kRodCount; ++rod) s.RodPosition[rod] = 0;
   // 7. Power capped.
-  if (s.ReactorPower > 0.01) s.ReactorPower = 0.01;
+  if (s.ReactorPower > kSet.scramPowerCap) s.ReactorPower = kSet.scramPowerCap;
   // 8. Withdrawal blocked.
   s.RodWithdrawalBlock = 1;
   // 9. Panel: breaker open (a tutorial keeps its own highlighting), generator and recirculation readings.
@@ -388,20 +416,24 @@ void ScramActions(Sim& sim) {
 }  // namespace
 
 double FlowBiasedRodBlockPower(double coreFlowPercent) {
-  return 0.66 * coreFlowPercent + 42;
+  return kSet.flowBiasSlope * coreFlowPercent + kSet.flowBiasedRodBlockOffset;
 }
 
 double FlowBiasedScramPower(double coreFlowPercent) {
-  return 0.66 * coreFlowPercent + 54;
+  return kSet.flowBiasSlope * coreFlowPercent + kSet.flowBiasedScramOffset;
 }
 
 void UpdateProtectionAndAlarms(Sim& sim) {
+  // 0. The instruments as they read now (a handler may have changed the plant since the last tick).
+  SenseInstruments(sim.state);
   // 1. The rod-block group, frozen while scrammed.
   if (sim.state.ScramActive == 0) EvaluateRodBlockGroup(sim);
   // 2. The protection group, on every call.
   EvaluateProtectionGroup(sim);
   // 3. The scram actions, on every call while scrammed.
   if (sim.state.ScramActive == 1) ScramActions(sim);
+  // 4. The instruments see what the scram actions did.
+  SenseInstruments(sim.state);
 }
 
 }  // namespace oxa

@@ -3,6 +3,7 @@
 // actions.
 #pragma once
 
+#include "core/plant_parameters.h"
 #include "core/sim.h"
 
 namespace oxa {
@@ -14,9 +15,9 @@ void UpdateProtectionAndAlarms(Sim& sim);
 double FlowBiasedRodBlockPower(double coreFlowPercent);
 double FlowBiasedScramPower(double coreFlowPercent);
 // In RUN, the fixed scram whatever the flow.
-inline constexpr double kAPRMFixedScramPower = 118;
+inline constexpr double kAPRMFixedScramPower = kPlant.protection.aprmFixedScramPower;
 // In STARTUP: the rod block (alarm 1, above) and the scram (alarm 15, at or above).
-inline constexpr double kStartupAPRMRodBlockPower = 12;
-inline constexpr double kStartupAPRMScramPower = 15;
+inline constexpr double kStartupAPRMRodBlockPower = kPlant.protection.startupAPRMRodBlockPower;
+inline constexpr double kStartupAPRMScramPower = kPlant.protection.startupAPRMScramPower;
 
 }  // namespace oxa

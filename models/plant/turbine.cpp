@@ -30,17 +30,19 @@
 #include "core/actions.h"
 #include "core/alarms.h"
 #include "core/format.h"
+#include "core/plant_parameters.h"
 #include "core/readouts.h"
 
 namespace oxa {
 
 namespace {
 
-constexpr double kRatedSpeed = 1800;       // rpm, synchronous speed
-constexpr double kSynchSpeed = 1801;       // rpm, the speed the synchronisation aims at
-constexpr double kOverspeedTrip = 1805;    // rpm
-constexpr double kSpeedTrimRpm = 0.2;      // rpm per RAISE or LOWER request
-constexpr double kLowestTrimSpeed = 1789;  // rpm, LOWER acts only above it
+constexpr const PlantParameters::Turbine& kSet = kPlant.turbine;
+constexpr double kRatedSpeed = kSet.ratedSpeed;            // rpm, synchronous speed
+constexpr double kSynchSpeed = kSet.synchSpeed;            // rpm, the speed the synchronisation aims at
+constexpr double kOverspeedTrip = kSet.overspeedTrip;      // rpm
+constexpr double kSpeedTrimRpm = kSet.speedTrim;           // rpm per RAISE or LOWER request
+constexpr double kLowestTrimSpeed = kSet.lowestTrimSpeed;  // rpm, LOWER acts only above it
 constexpr double kClockWrapSeconds = 30000;
 
 const char* const kBypassInsufficient = "BYPASS VALVE OPENING INSUFFICIENT   ";
@@ -108,17 +110,17 @@ void SelectRunupRate(Sim& sim, bool fast) {
   // 1. Only at rest or at 900 rpm, off line, with the bypass valves open.
   if (s.TurbineTargetSpeed != 0 || s.GeneratorBreakerClosed == 1 || s.BypassDemand == 0) return;
   // 2. Less than 30 percent bypass opening.
-  if (s.BypassDemand <= 7) {
+  if (s.BypassDemand < kSet.minBypassToRoll) {
     RefuseForBypass(sim);
     return;
   }
   // 3. A tripped turbine must first coast down to the turning gear.
-  if (s.TurbineTripped == 1 && s.TurbineSpeed > 5) {
+  if (s.TurbineTripped == 1 && s.TurbineSpeed > kSet.restartMaxSpeed) {
     Beep(sim);
     return;
   }
   // 4. The rate.
-  s.RunupRate = fast ? 4 : 8;
+  s.RunupRate = fast ? kSet.fastRate : kSet.slowRate;
   s.RunupRateFast = fast ? 1 : 0;
   s.RunupRateSlow = fast ? 0 : 1;
   if (fast) {
@@ -132,15 +134,15 @@ void SelectRunupRate(Sim& sim, bool fast) {
 Task<> RollTo900(Sim& sim) {
   PlantState& s = sim.state;
   // 1. Refused while rolling, without a rate, with the bypass below 10 percent, or at 900 rpm already.
-  if (s.TurbineTargetSpeed > 0 || s.RunupRate == 0 || s.BypassDemand <= 2 || s.TurbineSpeed >= 900 ||
-      (s.RunupRateFast == 0 && s.RunupRateSlow == 0)) {
+  if (s.TurbineTargetSpeed > 0 || s.RunupRate == 0 || s.BypassDemand < kSet.minBypassFor900 ||
+      s.TurbineSpeed >= 900 || (s.RunupRateFast == 0 && s.RunupRateSlow == 0)) {
     co_return;
   }
   // 2. The rate is used.
   s.RunupRateFast = 0;
   s.RunupRateSlow = 0;
   // 3. Roll with at least 30 percent bypass opening.
-  if (s.BypassDemand >= 8) {
+  if (s.BypassDemand >= kSet.minBypassToRoll) {
     s.TurbineTargetSpeed = 900;
     s.TurbineTripped = 0;
     Light(sim, kTermSpeed900, kTermSpeed1800);
@@ -156,7 +158,7 @@ Task<> RollTo1800(Sim& sim) {
   PlantState& s = sim.state;
   // 1. Refused while rolling, without a rate (except from 900 rpm), on line, with too little bypass.
   if (s.TurbineTargetSpeed > 0 || (s.RunupRate == 0 && s.TurbineSpeed != 900) ||
-      s.GeneratorBreakerClosed == 1 || s.BypassDemand <= 7 ||
+      s.GeneratorBreakerClosed == 1 || s.BypassDemand < kSet.minBypassToRoll ||
       (s.RunupRateFast == 0 && s.RunupRateSlow == 0)) {
     co_return;
   }
@@ -178,7 +180,7 @@ void LoadSetButton(Sim& sim, bool raise) {
   }
   // On line: the load set point, 0..106 percent.
   if (raise) {
-    if (s.LoadSet < 106) s.LoadSet += 1;
+    if (s.LoadSet < kSet.maxLoadSet) s.LoadSet += 1;
   } else {
     s.LoadSetLowerPressed = 1;
     if (s.LoadSet > 0) s.LoadSet -= 1;
@@ -223,7 +225,7 @@ void TripTurbineGenerator(Sim& sim) {
 Task<> RunUpTurbine(Sim& sim) {
   PlantState& s = sim.state;
   // 1. Not enough bypass opening to take the steam.
-  if (s.BypassDemand <= 7) {
+  if (s.BypassDemand < kSet.minBypassToRoll) {
     RefuseForBypass(sim);
     co_return;
   }
@@ -239,10 +241,10 @@ Task<> RunUpTurbine(Sim& sim) {
   while (s.TurbineSpeed < s.TurbineTargetSpeed) {
     co_await sim.scheduler.Yield();
     if (RunLeaving(sim)) co_return;
-    const double stepSeconds = 0.05 * s.RunupRate;
+    const double stepSeconds = kSet.runupSecondsPerRate * s.RunupRate;
     AdvanceClock(sim, stepSeconds);
-    s.TurbineSpeed += 5;
-    if (s.TurbineSpeed > 1420) ShowGeneratorVoltsAndFrequency(sim, s.TurbineSpeed);
+    s.TurbineSpeed += kSet.runupStep;
+    if (s.TurbineSpeed > kSet.voltsShownAbove) ShowGeneratorVoltsAndFrequency(sim, s.TurbineSpeed);
     sim.view.SetNumberCaption(kSpeedLoad, NumberFormat::Number, s.TurbineSpeed);
     s.PaceTimerStart = sim.scheduler.Now();
     co_await sim.scheduler.Sleep(stepSeconds);
@@ -304,7 +306,7 @@ Task<> SynchronizeGenerator(Sim& sim) {
     }
     // 7. The synchroscope turns slow below 1801 rpm and fast from it.
     const double speed = s.TurbineSpeed;
-    if (speed > 1700 && speed < kSynchSpeed) {
+    if (speed > kSet.synchroscopeMinSpeed && speed < kSynchSpeed) {
       s.SynchroscopeAngle -= 10;
     } else if (speed >= kSynchSpeed) {
       s.SynchroscopeAngle += 10;
@@ -353,8 +355,8 @@ void BreakerClosureCheck(Sim& sim) {
   // In phase: on line at a load set of 7 percent.
   s.GeneratorBreakerClosed = 1;
   sim.view.SetCaption(kGenSynch, "360");
-  s.LoadSet = 7;
-  sim.view.SetCaption(kLoadSet, "7");
+  s.LoadSet = kSet.breakerClosedLoadSet;
+  sim.view.SetCaption(kLoadSet, std::to_string(kSet.breakerClosedLoadSet));
   sim.view.SetNumberCaption(kGenVolts, NumberFormat::Fixed1, 0.01 * s.TurbineSpeed + 3.97);
   sim.view.SetCaption(kGenFreq, "60.01");
   Light(sim, kBreakerClose, kBreakerOpen);

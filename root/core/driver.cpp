@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/format.h"
+#include "core/plant_parameters.h"
 #include "core/snapshot.h"
 #include "physics/feedwater.h"
 #include "physics/instruments.h"
@@ -253,13 +254,17 @@ Task<bool> ObjectiveEnded(Sim& sim) {
   co_return false;
 }
 
-// Tick step 5: at most one point a tick.
+// Tick step 5: at most one point a tick. From objective 4 on, a level at the low water level alarm or
+// at the high-high level trip costs a point too.
 void ObjectivePenalty(Sim& sim) {
   const PlantState& s = sim.state;
   if (s.ObjectiveNumber <= 0) return;
-  const bool penalised =
-      (s.RodWithdrawalBlock == 1 && s.ScramActive != 1) || (s.RPVLevel <= 190 && s.ObjectiveNumber > 3) ||
-      (s.RPVLevel >= 206 && s.ObjectiveNumber > 3) || s.InsertPastLimit == 1 || s.WithdrawPastLimit == 1;
+  const double lowLevel = kPlant.protection.lowWaterLevel;
+  const double highLevel = kPlant.protection.highHighWaterLevel;
+  const bool penalised = (s.RodWithdrawalBlock == 1 && s.ScramActive != 1) ||
+                         (s.RPVLevel <= lowLevel && s.ObjectiveNumber > 3) ||
+                         (s.RPVLevel >= highLevel && s.ObjectiveNumber > 3) || s.InsertPastLimit == 1 ||
+                         s.WithdrawPastLimit == 1;
   if (!penalised) return;
   Beep(sim);
   sim.state.Score = sim.state.Score - 1;
@@ -337,7 +342,8 @@ Task<> DriveRun(Sim& sim, std::optional<double> resumeAt) {
     // 5. Objective penalty.
     ObjectivePenalty(sim);
     // 6. Recirculation pumps tripped on a very low level.
-    if (s.RPVLevel < 91) view.SetCaption(kRecircSpeed, "0");
+    if (s.SensedRPVLevel < kPlant.protection.lowLevelHighPressureInjection)
+      view.SetCaption(kRecircSpeed, "0");
     // 7. Minimum core-flow line, 8. its indication.
     MinimumCoreFlowLine(sim);
     view.SetNumberCaption(kCoreFlow, NumberFormat::Number, s.CoreFlow);
@@ -361,8 +367,9 @@ Task<> DriveRun(Sim& sim, std::optional<double> resumeAt) {
     // 12. End of an objective.
     if (objective && co_await ObjectiveEnded(sim)) co_return;
     // 13. Turbine coast-down to the turning gear.
-    if (s.TurbineTripped == 1 && s.TurbineSpeed > 3) {
-      s.TurbineSpeed = std::max(3.0, s.TurbineSpeed - 37);
+    if (s.TurbineTripped == 1 && s.TurbineSpeed > kPlant.turbine.turningGearSpeed) {
+      s.TurbineSpeed =
+          std::max(kPlant.turbine.turningGearSpeed, s.TurbineSpeed - kPlant.turbine.coastDownRate);
       view.SetNumberCaption(kSpeedLoad, NumberFormat::Int, s.TurbineSpeed);
     }
     // 14. Tutorial highlighting.
