@@ -86,14 +86,24 @@ TEST(Input, CloseNamesAWindow) {
 }
 
 // Closing the panel from its frame leaves the run; closing a window that the models give no meaning to
-// closing ends the program.
-TEST(Input, AWindowCloseIsDelivered) {
+// closing ends the program. A hidden window, or one behind a message box, cannot be closed.
+TEST(Input, AWindowCloseIsDeliveredWhenTheWindowCanBeClosed) {
   TestSim t;
+  t.host.holdMessageBoxes = true;
   t.Start(6);
   t.RunTicks(2);
+  Dispatch(t.sim, Make(InputKind::WindowClose, "frmInit"));  // not shown
+  t.sim.scheduler.RunReady();
+  EXPECT_FALSE(t.host.programEnded);
+  ShowMessage(t.sim, "a message");
+  Dispatch(t.sim, Make(InputKind::WindowClose, "frmPanel"));  // held by the message
+  t.sim.scheduler.RunReady();
+  EXPECT_EQ(t.sim.activeRuns, 1);
+  Dispatch(t.sim, AnswerInput());
   Dispatch(t.sim, Make(InputKind::WindowClose, "frmPanel"));
   t.RunFor(2);
   EXPECT_EQ(t.sim.activeRuns, 0);
+  ASSERT_TRUE(t.view("frmInit").visible);
   EXPECT_FALSE(t.host.programEnded);
   Dispatch(t.sim, Make(InputKind::WindowClose, "frmInit"));
   t.sim.scheduler.RunReady();

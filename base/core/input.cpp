@@ -20,6 +20,17 @@ void AnswerMessageBox(Sim& sim, int id) {
   sim.host.MessageBoxClosed(box.id);
 }
 
+// The user closes only a window on screen, and none behind a message box or another window's modal
+// window, nor the panel while an ended objective is scored. (A disabled window, a backdrop, can be.)
+bool MayClose(const Sim& sim, std::string_view window) {
+  if (!sim.messageBoxes.empty()) return false;
+  const std::string_view modal = TopModalWindow(sim);
+  if (!modal.empty() && modal != window) return false;
+  if (sim.run.objectiveEnding && window == "frmPanel") return false;
+  const Control* shown = sim.view.Find(window);
+  return shown != nullptr && shown->visible;
+}
+
 // The event of one input, run by the scheduler when every activity waits.
 void Deliver(Sim& sim, const Input& input) {
   switch (input.kind) {
@@ -30,6 +41,7 @@ void Deliver(Sim& sim, const Input& input) {
       AnswerMessageBox(sim, input.row);
       return;
     case InputKind::WindowClose: {
+      if (!MayClose(sim, input.control)) return;
       const ControlActions* actions = Actions().Find(input.control);
       // A main window that the models give no meaning to closing (a menu, a backdrop): closing it ends
       // the program, as closing the program's last window does.

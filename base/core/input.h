@@ -47,8 +47,9 @@ inline Input AnswerInput(int boxId = -1) {
 
 // Queues `input` as a user-interface event of the simulator's scheduler, after telling every listener of
 // Sim::inputDispatched. When the event runs, a control that does not take input now (AcceptsInput:
-// hidden, disabled, held by a modal window or a message box) ignores it; closing a window is always
-// delivered, and closing one whose closing the models give no meaning ends the program.
+// hidden, disabled, held by a modal window or a message box) ignores it. A window can be closed while it
+// is shown and nothing holds it (disabled or not); closing one whose closing the models give no meaning
+// ends the program.
 void Dispatch(Sim& sim, Input input);
 
 // Rod number 1..185 of an identifier such as "02-19", 0 if it names no rod.
