@@ -37,8 +37,10 @@ std::string WhyNoCheckpoint(const Sim& sim);
 std::optional<Checkpoint> TakeCheckpoint(const Sim& sim);
 // Drops every activity and pending input of `sim`, puts the checkpoint's values back, sets `clock` (the
 // simulator's) to the checkpoint's time and starts the driver at the checkpoint's next tick, skipping
-// the start-of-run rules. The host is told nothing: a view re-reads the
-// whole view state (every control is marked changed).
+// the start-of-run rules. The host is told of no window (every control of the view is marked changed, so
+// a view re-reads them all); message boxes dropped with their activities are closed. Called by the owner
+// of the simulator between two turns of its loop, never from inside the run (a listener or a handler),
+// whose coroutine it would destroy.
 void RestoreCheckpoint(Sim& sim, VirtualClock& clock, const Checkpoint& checkpoint);
 
 }  // namespace oxa
