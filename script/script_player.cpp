@@ -58,6 +58,78 @@ std::vector<std::string_view> Lines(std::string_view text) {
   return lines;
 }
 
+// Where the comment of a line starts: the first '#' that no backslash escapes (the end when none).
+std::size_t CommentStart(const std::string& line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '\\') {
+      ++i;
+    } else if (line[i] == '#') {
+      return i;
+    }
+  }
+  return line.size();
+}
+
+// A typed text as written after `type`: \\ is a backslash, \# a '#', \n and \r a line break, \s a space
+// and \t a tab (so that a text may begin with one); any other backslash stands for itself.
+std::string Unescape(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    switch (text[++i]) {
+      case '\\':
+        out += '\\';
+        break;
+      case '#':
+        out += '#';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 's':
+        out += ' ';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      default:
+        out += '\\';
+        out += text[i];
+    }
+  }
+  return out;
+}
+
+// The text of a `type` line that reads back as `text`.
+std::string Escape(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '#') {
+      out += "\\#";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == ' ' && i == 0) {
+      out += "\\s";  // a leading space would be taken for the space after the target
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 // Parses <when>: N or N+S. False when it is neither.
 bool ParseWhen(const std::string& when, ScriptAction& action, std::string& problem) {
   try {
@@ -91,7 +163,7 @@ Status ParseScriptText(std::string_view text, std::vector<ScriptAction>& out) {
   for (std::string_view raw : Lines(text)) {
     ++number;
     std::string line = ValidUtf8(raw);
-    if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    line.erase(CommentStart(line));
     std::istringstream words(line);
     std::string when;
     if (!(words >> when)) continue;
@@ -111,7 +183,7 @@ Status ParseScriptText(std::string_view text, std::vector<ScriptAction>& out) {
     std::string rest;
     std::getline(words >> std::ws, rest);
     if (action.verb == "type") {
-      action.text = rest;
+      action.text = Unescape(rest);
     } else if (action.verb == "choose") {
       // The line of a list box, counted from 1 as a person reads the list.
       if (rest.empty() || rest.size() > 5 || rest.find_first_not_of("0123456789") != std::string::npos ||
@@ -223,7 +295,7 @@ std::string ScriptLineOf(long tick, double delaySeconds, const Input& input) {
     case InputKind::Release:
       return when + " up " + control;
     case InputKind::Text:
-      return when + " type " + control + " " + input.text;
+      return when + " type " + control + " " + Escape(input.text);
     case InputKind::Choose:
       return when + " choose " + control + " " + std::to_string(input.row + 1);
     case InputKind::WindowClose:

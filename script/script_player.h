@@ -13,7 +13,9 @@
 // line of a list box, counted from 1: "choose frmStudent.lstStudents 2"), post (a raw command word),
 // answer (OK on the oldest open message box: "answer OK"), close (the user closes a window from its
 // frame: "close frmRodPattern"). A target without a window is a control of frmPanel. Only `type` and
-// `choose` take words after their target. Each action is one or two inputs (`Input`); any input can be
+// `choose` take words after their target. In the text of `type` a backslash escapes: \\ a backslash, \# a
+// '#' (which otherwise starts a comment), \n and \r line breaks, \s a space and \t a tab (a text may
+// begin with them). Each action is one or two inputs (`Input`); any input can be
 // written as an action, so every session of the desktop program can be written down as a script
 // (ScriptRecorder) and replayed.
 //
