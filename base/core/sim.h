@@ -42,6 +42,8 @@ struct RunData {
   std::vector<ControlId> tutorialFocus;
   // An ended objective is being handed to the score screen: the run is over and the panel takes no input.
   bool objectiveEnding = false;
+
+  bool operator==(const RunData&) const = default;
 };
 
 class Sim {

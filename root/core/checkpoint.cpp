@@ -40,7 +40,6 @@ void RestoreCheckpoint(Sim& sim, VirtualClock& clock, const Checkpoint& checkpoi
   sim.rng = checkpoint.rng;
   sim.ticksCompleted = checkpoint.ticksCompleted;
   sim.beepCount = checkpoint.beepCount;
-  sim.messageBoxes.clear();
   clock.JumpTo(checkpoint.now);
   sim.scheduler.Spawn(ResumeSimulation(sim, checkpoint.nextTickAt));
 }
