@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMoveEvent>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -322,7 +323,12 @@ QMargins MirrorWindow::FrameMargins() const {
 void MirrorWindow::ShowOn(const QRect& area, const MirrorWindow* panel, bool managed) {
   const Control& w = view_.Get(window_);
   if (declaration_->placement == WindowPlacement::Maximised) {
-    setGeometry(area);
+    const bool wasVisible = isVisible();
+    // A maximised window that has been on screen has the size its window manager gave it, shown or
+    // hidden. Asked for another, some window managers ignore the request without a word, and the window
+    // would be laid out for a size it does not have (its bottom cut off). The first time, the area puts
+    // it on the right screen.
+    if (!managed || declaration_->backdrop || !maximisedOnce_) setGeometry(area);
     if (declaration_->backdrop) {
       // A backdrop stays below every other window of the program.
       if (!isVisible()) show();
@@ -331,9 +337,9 @@ void MirrorWindow::ShowOn(const QRect& area, const MirrorWindow* panel, bool man
     }
     // Maximised by the window manager, so that the frame and the title bar stay inside the free area.
     // Raised only when it comes up: raising it again could lift it over its own small windows.
-    const bool wasVisible = isVisible();
     if (managed) {
       showMaximized();
+      maximisedOnce_ = true;
     } else if (!wasVisible) {
       show();
     }
@@ -398,6 +404,11 @@ void MirrorWindow::closeEvent(QCloseEvent* event) {
   const ControlActions* actions = registry.Find(ControlName(window_));
   if (actions != nullptr && actions->unload && sink_)
     sink_(window_, {InputEvent::Kind::Unload, MouseButton::Left, {}});
+}
+
+void MirrorWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (onRelayout && isVisible()) onRelayout();
 }
 
 bool MirrorWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -59,7 +59,8 @@ class MirrorWindow final : public QWidget {
   // The widget of a control of this window, or nullptr.
   QWidget* widgetOf(ControlId id) const;
   QAction* actionOf(ControlId id) const;
-  // Called when the design's scale or place in the window changes (the window was resized).
+  // Called when the design's scale or place on the screen changes (the window was resized or moved; a
+  // window manager may say where it put a window only after it is shown).
   std::function<void()> onRelayout;
   // Places a widget of the GUI's own (not a control) on the canvas at `designRect` (design pixels).
   void AddOverlay(QWidget* widget, const QRectF& designRect);
@@ -67,6 +68,7 @@ class MirrorWindow final : public QWidget {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -82,7 +84,8 @@ class MirrorWindow final : public QWidget {
   QMenuBar* menuBar_ = nullptr;
   QWidget* canvas_ = nullptr;
   double scale_ = 1;
-  QPointF offset_;  // of the design area inside the canvas, in widget pixels
+  QPointF offset_;              // of the design area inside the canvas, in widget pixels
+  bool maximisedOnce_ = false;  // a maximised window has been handed to the window manager
   std::map<ControlId, ControlWidget*> controls_;
   std::map<ControlId, Control>
       shown_;  // what each widget shows now, so that a write of the same look is free

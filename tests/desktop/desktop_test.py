@@ -54,6 +54,7 @@ KINDS = {
     "mapping": "the window expected is (not) mapped and viewable",
     "stacking": "the window is above its owner and not covered by another window of the program",
     "on screen": "the window's frame lies wholly on the screen and covers nothing it must not",
+    "geometry": "the program lays each window out for the place and size the X server gives it",
     "input": "the control clicked is the one under the pointer, and the program received the click",
     "modality": "a window shown modally holds every other window of the program",
     "ending": "the program ends within 2 s with exit status 0",
@@ -359,12 +360,31 @@ class Desktop:
             found["probe"] = probe
             return ref in probe.controls
 
+        window = ref.split(".")[0]
         if not self.wait_for(shown, CONTROL_SECONDS):
-            window = ref.split(".")[0]
             there = "shown" if window in found["probe"].windows else "not shown"
             self.fail(step, "route", f"cannot use {ref}: the program shows no such control (window {window} "
                                      f"is {there})")
             return None
+
+        def placed():
+            # A window the program has just moved is where the program says only once the window
+            # manager has carried the move out; a click before that lands on whatever is there now.
+            probe = self.probe()
+            if window not in probe.windows or ref not in probe.controls:
+                return False
+            found["probe"] = probe
+            rect, xid = probe.windows[window]
+            info = self.query_window_info(xid)
+            return info is not None and str(info["rect"]) == str(rect)
+
+        if not self.wait_for(placed, CONTROL_SECONDS):
+            # The program lays its window out for a place or a size the window does not have.
+            rect, xid = found["probe"].windows[window]
+            info = self.query_window_info(xid)
+            there = info["rect"] if info is not None else "gone"
+            self.fail(step, "geometry", f"{window} is {there} on the X server, but the program has it "
+                                        f"at {rect}")
         return found["probe"].controls[ref]
 
     def point_at(self, step, ref, rect):
