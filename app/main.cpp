@@ -1,6 +1,6 @@
 // oxa: the OXA desktop simulator.
 //
-//   oxa [--ic N [--slot K]] [--data DIR] [--speed X] [--script FILE]
+//   oxa [--ic N [--slot K]] [--data DIR] [--speed X] [--script FILE] [--instructor]
 //   oxa --screenshot DIR [--ic N] [--ticks T] [--script FILE] [--size WxH]
 //
 // The second form runs on the virtual clock to tick T, saves a PNG of every shown window into DIR and
@@ -33,7 +33,7 @@ namespace {
 constexpr int kUsageError = 2;
 
 constexpr const char* kUsage =
-    "Usage: oxa [--ic N [--slot K]] [--data DIR] [--speed X] [--script FILE]\n"
+    "Usage: oxa [--ic N [--slot K]] [--data DIR] [--speed X] [--script FILE] [--instructor]\n"
     "       oxa --screenshot DIR [--ic N] [--ticks T] [--script FILE] [--size WxH]\n"
     "OXA, a BWR nuclear plant training simulator.\n"
     "\n"
@@ -41,7 +41,8 @@ constexpr const char* kUsage =
     "  --slot K           custom IC slot K (1..10) for --ic 7\n"
     "  --data DIR         one folder for every file, read and written\n"
     "  --speed X          speed factor 0.25..50\n"
-    "  --script FILE      play an oxa-sim script\n"
+    "  --script FILE      play an oxa-sim script, or replay a recorded session\n"
+    "  --instructor       open the instructor station beside the panel\n"
     "  --screenshot DIR   run on the virtual clock, save every shown window into DIR, exit\n"
     "  --ticks T          ticks to run before the screenshot (default 10)\n"
     "  --size WxH         screen size for the screenshot (default 1024x768)\n"
@@ -103,6 +104,11 @@ Parsed ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& e
     }
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+    // Flags take no value.
+    if (name == "instructor" && equals == std::string::npos) {
+      line.values[name] = "";
+      continue;
+    }
     bool known = false;
     for (const char* option : kWithValue) known = known || name == option;
     if (!known) {
@@ -190,9 +196,20 @@ int main(int argc, char** argv) {
     if (!prepared.ok) std::fprintf(stderr, "oxa: the user's data folder: %s\n", prepared.message.c_str());
   }
   std::vector<oxa::ScriptAction> script;
+  std::optional<oxa::SessionHeader> session;
   if (line.Has("script")) {
-    const oxa::Status status = oxa::ParseScriptFile(std::filesystem::path(line.Value("script")), script);
+    const std::filesystem::path path(line.Value("script"));
+    const oxa::Status status = oxa::ParseScriptFile(path, script);
     if (!status.ok) return Fail(status.message);
+    // A recorded session starts as it was recorded: the same time of day, from the program's start or
+    // the same initial condition.
+    std::vector<std::uint8_t> bytes;
+    std::string reason;
+    if (oxa::ReadWholeFile(path, oxa::kMaxScriptBytes, bytes, reason)) {
+      session =
+          oxa::ReadSessionHeader(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      if (session && session->clockSeconds) options.startTimeOfDay = session->clockSeconds;
+    }
   }
 
   const bool screenshot = line.Has("screenshot");
@@ -215,13 +232,18 @@ int main(int argc, char** argv) {
   oxa::ui::Controller controller(options);
   if (speed) controller.SetSpeed(*speed);
   if (!script.empty()) controller.PlayScript(std::move(script));
-  if (line.Has("ic")) {
+  if (!line.Has("ic") && session && !session->start && session->ic != 0) {
+    ic = session->ic;
+    slot = session->slot;
+  }
+  if (line.Has("ic") || (session && !session->start && session->ic != 0)) {
     controller.StartRun(ic, [slot](oxa::PlantState& s) {
       if (slot != 0) s.CustomICSlot = slot;
     });
   } else {
     controller.StartProgram();
   }
+  if (line.Has("instructor")) controller.OpenInstructor();
 
   if (!screenshot) return app.exec();
 

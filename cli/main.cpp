@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -233,7 +234,36 @@ int main(int argc, char** argv) {
     }
     return ResetPassword(folder, resetRecord);
   }
-  if (app.count("--ticks") == 0) return Fail("--ticks is required");
+  // A recorded session says how it was started: what the command line leaves out comes from its header.
+  bool ticksGiven = app.count("--ticks") > 0;
+  std::optional<double> sessionClock;
+  if (!script.empty()) {
+    std::vector<std::uint8_t> bytes;
+    std::string reason;
+    if (oxa::ReadWholeFile(script, oxa::kMaxScriptBytes, bytes, reason)) {
+      const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+      if (const std::optional<oxa::SessionHeader> header = oxa::ReadSessionHeader(text)) {
+        if (!ticksGiven && header->ticks >= 0) {
+          ticks = header->ticks;
+          ticksGiven = true;
+        }
+        if (app.count("--clock") == 0) sessionClock = header->clockSeconds;
+        if (app.count("--date") == 0) date = header->date;
+        bool runGiven = false;
+        for (const char* option : {"--start", "--ic", "--slot", "--lesson", "--step", "--objective"})
+          runGiven = runGiven || app.count(option) > 0;
+        if (!runGiven && header->start) {
+          start = true;
+          if (app.count("--screen") == 0)
+            screen = std::to_string(header->screenWidth) + "x" + std::to_string(header->screenHeight);
+        } else if (!runGiven && header->ic != 0) {
+          ic = header->ic;
+          slot = header->slot;
+        }
+      }
+    }
+  }
+  if (!ticksGiven) return Fail("--ticks is required");
   oxa::RunOptions options;
   if (start) {
     for (const char* runOption : {"--ic", "--slot", "--lesson", "--step", "--objective", "--save-slot"}) {
@@ -271,7 +301,7 @@ int main(int argc, char** argv) {
   }
   const auto clockSeconds = oxa::ParseClock(clock);
   if (!clockSeconds) return Fail("--clock must be HH:MM:SS");
-  options.clockSeconds = *clockSeconds;
+  options.clockSeconds = sessionClock ? *sessionClock : *clockSeconds;
   if (!date.empty()) {
     int month = 0, day = 0, year = 0;
     char slash1 = 0, slash2 = 0;

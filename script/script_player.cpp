@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "core/actions.h"
+#include "core/malfunctions.h"
 #include "core/window_layout.h"
 
 namespace oxa {
@@ -22,8 +23,8 @@ std::string NoTickMessage(double limitSeconds) {
 
 namespace {
 
-const char* const kVerbs[] = {"click", "press",  "release", "up",     "right", "select",
-                              "type",  "choose", "post",    "answer", "close"};
+const char* const kVerbs[] = {"click",  "press", "release", "up",    "right",       "select", "type",
+                              "choose", "post",  "answer",  "close", "malfunction", "clear"};
 
 bool KnownVerb(const std::string& verb) {
   for (const char* v : kVerbs) {
@@ -41,8 +42,14 @@ bool KnownControl(const std::string& name) {
   return Actions().Find(name) != nullptr || kDesign.IsDeclared(name);
 }
 
-constexpr std::size_t kMaxScriptBytes = 64u << 20;  // a million lines and more
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The shortest text that reads back as the same double.
+std::string ShortestText(double value) {
+  char text[40];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  return error == std::errc() ? std::string(text, end) : std::string("0");
+}
 
 // Splits `text` into lines ended by LF, CR LF or CR.
 std::vector<std::string_view> Lines(std::string_view text) {
@@ -184,6 +191,12 @@ Status ParseScriptText(std::string_view text, std::vector<ScriptAction>& out) {
     std::getline(words >> std::ws, rest);
     if (action.verb == "type") {
       action.text = Unescape(rest);
+    } else if (action.verb == "malfunction") {
+      // The malfunction's words are checked now, so that a script with a wrong one does not start.
+      InsertedMalfunction malfunction;
+      action.text = target + (rest.empty() ? "" : " " + rest);
+      if (std::string error = ParseMalfunction(action.text, malfunction); !error.empty())
+        return Status::Error(where + error);
     } else if (action.verb == "choose") {
       // The line of a list box, counted from 1 as a person reads the list.
       if (rest.empty() || rest.size() > 5 || rest.find_first_not_of("0123456789") != std::string::npos ||
@@ -194,7 +207,10 @@ Status ParseScriptText(std::string_view text, std::vector<ScriptAction>& out) {
     } else if (!rest.empty()) {
       return Status::Error(where + "unexpected '" + rest + "' after the target of '" + action.verb + "'");
     }
-    if (action.verb == "post") {
+    if (action.verb == "post" || action.verb == "malfunction") {
+      action.target = target;
+    } else if (action.verb == "clear") {
+      if (FindMalfunction(target) == nullptr) return Status::Error(where + "no malfunction " + target);
       action.target = target;
     } else if (action.verb == "answer") {
       if (target != "OK") return Status::Error(where + "a message box has only the button OK");
@@ -270,6 +286,12 @@ std::vector<Input> InputsOf(const ScriptAction& action) {
     return {input};  // row -1: the oldest open box
   }
   if (verb == "close") return {one(InputKind::WindowClose)};
+  if (verb == "malfunction") {
+    Input input = one(InputKind::Malfunction);
+    input.text = action.text;
+    return {input};
+  }
+  if (verb == "clear") return {one(InputKind::Clear)};
   return {};
 }
 
@@ -306,6 +328,10 @@ std::string ScriptLineOf(long tick, double delaySeconds, const Input& input) {
       return when + " select " + control;
     case InputKind::Command:
       return when + " post " + control;
+    case InputKind::Malfunction:
+      return when + " malfunction " + input.text;
+    case InputKind::Clear:
+      return when + " clear " + control;
   }
   return when;
 }
@@ -317,7 +343,9 @@ ScriptRecorder::ScriptRecorder(Sim& sim)
         tickAt_ = sim_.scheduler.Now();
       })),
       inputToken_(sim.inputDispatched.Add([this](const Input& input) {
+        if (paused_) return;
         lines_.push_back(ScriptLineOf(tick_, sim_.scheduler.Now() - tickAt_, input));
+        times_.push_back(sim_.scheduler.Now());
       })),
       tick_(static_cast<long>(sim.ticksCompleted)),
       tickAt_(sim.scheduler.Now()) {}
@@ -327,9 +355,91 @@ ScriptRecorder::~ScriptRecorder() {
   sim_.inputDispatched.Remove(inputToken_);
 }
 
+std::string ScriptRecorder::When() const {
+  const double delay = sim_.scheduler.Now() - tickAt_;
+  std::string when = std::to_string(tick_);
+  if (delay > 0) when += "+" + ShortestText(delay);
+  return when;
+}
+
+void ScriptRecorder::AddComment(std::string_view text) {
+  if (paused_) return;
+  lines_.push_back("# " + When() + " " + std::string(text));
+  times_.push_back(sim_.scheduler.Now());
+}
+
+void ScriptRecorder::KeepUntil(double time) {
+  std::size_t keep = 0;
+  while (keep < times_.size() && times_[keep] <= time) ++keep;
+  lines_.resize(keep);
+  times_.resize(keep);
+}
+
 std::string ScriptRecorder::Text() const {
   std::string text;
   for (const std::string& line : lines_) text += line + '\n';
+  return text;
+}
+
+namespace {
+
+constexpr std::string_view kSessionMark = "# OXA session";
+
+}  // namespace
+
+std::optional<SessionHeader> ReadSessionHeader(std::string_view text) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  const std::vector<std::string_view> lines = Lines(text);
+  if (lines.empty() || lines[0] != kSessionMark) return std::nullopt;
+  SessionHeader header;
+  for (std::size_t i = 1; i < lines.size() && lines[i].starts_with("# "); ++i) {
+    std::istringstream words{std::string(lines[i].substr(2))};
+    std::string key;
+    words >> key;
+    if (key == "start") {
+      char x = 0;
+      if (words >> header.screenWidth >> x >> header.screenHeight && x == 'x' && header.screenWidth > 0 &&
+          header.screenHeight > 0 && header.screenWidth <= 16384 && header.screenHeight <= 16384) {
+        header.start = true;
+      } else {
+        return std::nullopt;
+      }
+    } else if (key == "ic") {
+      std::string slotWord;
+      if (!(words >> header.ic) || header.ic < 1 || header.ic > 7) return std::nullopt;
+      if (words >> slotWord &&
+          (slotWord != "slot" || !(words >> header.slot) || header.slot < 1 || header.slot > 10))
+        return std::nullopt;
+    } else if (key == "clock-seconds") {
+      std::string value;
+      words >> value;
+      double seconds = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+      if (error != std::errc() || end != value.data() + value.size() || !(seconds >= 0 && seconds < 86400))
+        return std::nullopt;
+      header.clockSeconds = seconds;
+    } else if (key == "date") {
+      words >> header.date;
+    } else if (key == "ticks") {
+      if (!(words >> header.ticks) || header.ticks < 0) return std::nullopt;
+    }
+  }
+  return header;
+}
+
+std::string SessionHeaderText(const SessionHeader& header) {
+  std::string text = std::string(kSessionMark) + "\n";
+  if (header.start) {
+    text +=
+        "# start " + std::to_string(header.screenWidth) + "x" + std::to_string(header.screenHeight) + "\n";
+  } else if (header.ic != 0) {
+    text += "# ic " + std::to_string(header.ic);
+    if (header.slot != 0) text += " slot " + std::to_string(header.slot);
+    text += "\n";
+  }
+  if (header.clockSeconds) text += "# clock-seconds " + ShortestText(*header.clockSeconds) + "\n";
+  if (!header.date.empty()) text += "# date " + header.date + "\n";
+  if (header.ticks >= 0) text += "# ticks " + std::to_string(header.ticks) + "\n";
   return text;
 }
 

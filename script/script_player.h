@@ -12,10 +12,12 @@
 // button of a rod identifier, "select 02-19"), type (the rest of the line into a text box), choose (a
 // line of a list box, counted from 1: "choose frmStudent.lstStudents 2"), post (a raw command word),
 // answer (OK on the oldest open message box: "answer OK"), close (the user closes a window from its
-// frame: "close frmRodPattern"). A target without a window is a control of frmPanel. Only `type` and
-// `choose` take words after their target. In the text of `type` a backslash escapes: \\ a backslash, \# a
-// '#' (which otherwise starts a comment), \n and \r line breaks, \s a space and \t a tab (a text may
-// begin with them). Each action is one or two inputs (`Input`); any input can be
+// frame: "close frmRodPattern"), malfunction (the instructor inserts one: its identifier, parameters and
+// trigger as the malfunction library reads them, "malfunction FW03 after 30"), clear (the instructor
+// clears one: "clear FW03"). A target without a window is a control of frmPanel. Only `type`, `choose`
+// and `malfunction` take words after their target. In the text of `type` a backslash escapes: \\ a
+// backslash, \# a '#' (which otherwise starts a comment), \n and \r line breaks, \s a space and \t a tab
+// (a text may begin with them). Each action is one or two inputs (`Input`); any input can be
 // written as an action, so every session of the desktop program can be written down as a script
 // (ScriptRecorder) and replayed.
 //
@@ -36,6 +38,9 @@
 #include "core/sim.h"
 
 namespace oxa {
+
+// The largest script or session file read, bytes (a million lines and more).
+inline constexpr std::size_t kMaxScriptBytes = 64u << 20;
 
 // The longest delay S of an N+S action, in simulated seconds (one day): longer ones are typing errors.
 inline constexpr double kMaxScriptDelaySeconds = 86400.0;
@@ -83,15 +88,49 @@ class ScriptRecorder {
   const std::vector<std::string>& Lines() const { return lines_; }
   // The lines, each ended by LF.
   std::string Text() const;
+  // A comment line at this moment ("speed 10" becomes "# 120+0.5 speed 10").
+  void AddComment(std::string_view text);
+  // While paused, inputs are not written down (a rewind replays inputs already written).
+  void SetPaused(bool paused) { paused_ = paused; }
+  // Drops the lines written after plant time `time` (a rewind starts a new history there).
+  void KeepUntil(double time);
 
  private:
+  std::string When() const;
+
   Sim& sim_;
   Observers<>::Token tickToken_;
   Observers<const Input&>::Token inputToken_;
   long tick_;
   double tickAt_;
+  bool paused_ = false;
   std::vector<std::string> lines_;
+  std::vector<double> times_;  // plant time of each line
 };
+
+// A recorded session: a script whose first lines, comments to any other reader, say how to start it
+// again:
+//   # OXA session
+//   # start 1280x1024        (from the program's start on a screen of that size), or
+//   # ic 6                   (a run of an initial condition; "# ic 7 slot 3" a custom one)
+//   # clock-seconds 29730.25 (time of day at the start, seconds since midnight, exactly)
+//   # date 12/14/2026        (the date the program believed it was)
+//   # ticks 1234             (ticks completed when it was saved)
+// Speed and freeze of the desktop program are written where they happened as comments
+// ("# 120+0.5 speed 10", "# 300 freeze"): they change when things happen on screen, never what happens.
+struct SessionHeader {
+  bool start = false;
+  int screenWidth = 0;
+  int screenHeight = 0;
+  int ic = 0;
+  int slot = 0;
+  std::optional<double> clockSeconds;
+  std::string date;
+  long ticks = -1;
+};
+// The header of a session's text; empty when the text is not a session (a plain script).
+std::optional<SessionHeader> ReadSessionHeader(std::string_view text);
+std::string SessionHeaderText(const SessionHeader& header);
 
 // Plays a script into a simulator. The owner tells it when ticks complete and when time has passed; it
 // posts each action at its moment through DispatchScriptAction.

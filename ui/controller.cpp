@@ -25,14 +25,17 @@
 
 #include "core/actions.h"
 #include "core/initial_conditions.h"
+#include "core/malfunctions.h"
 #include "core/menus.h"
 #include "core/placement.h"
 #include "core/window_layout.h"
+#include "script/instructor.h"
 #include "script/script_player.h"
 #include "training/tutorial.h"
 #include "ui/annunciator.h"
 #include "ui/desktop_probe.h"
 #include "ui/help_viewer.h"
+#include "ui/instructor_window.h"
 #include "ui/mirror_window.h"
 #include "ui/pdf_viewer.h"
 
@@ -157,6 +160,10 @@ QRect Controller::screen() const {
 void Controller::StartRun(int ic, const std::function<void(PlantState&)>& setup) {
   sim_->state.ICNumber = ic;
   if (setup) setup(sim_->state);
+  SessionHeader header;
+  header.ic = ic;
+  if (ic == 7) header.slot = sim_->state.CustomICSlot;
+  StartSession(header);
   ShowWindow(*sim_, "frmPanel");
   HideWindow(*sim_, "frmBlank");
   sim_->scheduler.Spawn(StartInitialCondition(*sim_));
@@ -171,6 +178,11 @@ void Controller::StartProgram() {
     const QScreen* primary = QGuiApplication::primaryScreen();
     size = primary != nullptr ? primary->size() : QSize(1024, 768);
   }
+  SessionHeader header;
+  header.start = true;
+  header.screenWidth = size.width();
+  header.screenHeight = size.height();
+  StartSession(header);
   oxa::StartProgram(*sim_, size.width(), size.height());
   ScriptTick(0);
   Pump();
@@ -224,7 +236,7 @@ void Controller::Pump() {
   if (pumping_) return;
   pumping_ = true;
   try {
-    Advance(realClock_ ? realClock_->Now() : clock_->Now());
+    Advance(realClock_ ? realClock_->Now() + realOffset_ : clock_->Now());
   } catch (const std::exception& e) {
     // A model failure ends the run; say so rather than take the program down.
     sim_->scheduler.Clear();
@@ -277,7 +289,7 @@ void Controller::ArmTimer() {
   if (realClock_ == nullptr) return;
   const std::optional<double> next = NextDue();
   if (!next) return;
-  const double wall = realClock_->WallSecondsUntil(*next);
+  const double wall = realClock_->WallSecondsUntil(*next - realOffset_);
   if (!std::isfinite(wall)) return;  // frozen
   timer_.start(static_cast<int>(std::ceil(std::max(0.0, wall) * 1000)));
 }
@@ -535,6 +547,11 @@ void Controller::InstallTimeControls(MirrorWindow* panel) {
   muteAction_->setObjectName(QStringLiteral("oxaMute"));
   muteAction_->setCheckable(true);
   muteAction_->setChecked(annunciator_->muted());
+  timeMenu_->addSeparator();
+  QAction* instructor = timeMenu_->addAction(QStringLiteral("&Instructor station..."));
+  instructor->setObjectName(QStringLiteral("oxaOpenInstructor"));
+  instructor->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+  connect(instructor, &QAction::triggered, this, [this] { OpenInstructor(); });
   connect(muteAction_, &QAction::triggered, this, [this](bool on) {
     annunciator_->SetMuted(on);
     Settings()->setValue(QStringLiteral("sound/muted"), on);
@@ -561,16 +578,102 @@ double Controller::speed() const {
 
 void Controller::SetFrozen(bool frozen) {
   if (realClock_ == nullptr || (frozen && timeLocked())) return;
+  if (frozen != realClock_->Paused() && station_) station_->NoteFreeze(frozen);
   realClock_->SetPaused(frozen);
   UpdateTimeControls();
   ArmTimer();
+  if (instructor_ && instructor_->isVisible()) instructor_->Refresh();
 }
 
 void Controller::SetSpeed(double factor) {
   if (realClock_ == nullptr || timeLocked()) return;
+  if (factor != realClock_->Speed() && station_) station_->NoteSpeed(factor);
   realClock_->SetSpeed(factor);
   UpdateTimeControls();
   ArmTimer();
+  if (instructor_ && instructor_->isVisible()) instructor_->Refresh();
+}
+
+std::span<const double> Controller::Speeds() {
+  return kSpeeds;
+}
+
+void Controller::StartSession(SessionHeader header) {
+  header.clockSeconds = clock_->StartTimeOfDay();
+  header.date = TodayText(*sim_);
+  if (instructor_) instructor_->hide();
+  station_ = std::make_unique<InstructorStation>(*sim_, std::move(header));
+}
+
+void Controller::OpenInstructor() {
+  if (!station_) return;
+  if (const std::string locked = station_->WhyLocked(); !locked.empty()) {
+    NewMessageBox(locked)->show();
+    return;
+  }
+  if (!instructor_) {
+    instructor_ = std::make_unique<InstructorWindow>(*this);
+    // Beside the panel: on a second screen where there is one.
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() > 1 && options_.screen.isEmpty()) {
+      const QScreen* primary = QGuiApplication::primaryScreen();
+      for (const QScreen* s : screens) {
+        if (s != primary) {
+          instructor_->move(s->availableGeometry().topLeft());
+          break;
+        }
+      }
+    }
+  }
+  instructor_->Refresh();
+  instructor_->show();
+  instructor_->raise();
+  instructor_->activateWindow();
+}
+
+std::string Controller::InsertMalfunction(const std::string& words) {
+  if (!station_) return "no session";
+  Pump();
+  const std::string error = station_->Insert(words);
+  Pump();
+  return error;
+}
+
+std::string Controller::ClearMalfunction(const std::string& id) {
+  if (!station_) return "no session";
+  Pump();
+  const std::string error = station_->Clear(id);
+  Pump();
+  return error;
+}
+
+std::string Controller::RewindTo(double time) {
+  if (!station_) return "no session";
+  if (const std::string locked = station_->WhyLocked(); !locked.empty()) return locked;
+  Pump();
+  const std::string error = station_->RewindTo(*clock_, time);
+  if (!error.empty()) return error;
+  // The plant stands at `time`, frozen until the instructor runs it.
+  if (realClock_) {
+    realClock_->SetPaused(true);
+    realOffset_ = time - realClock_->Now();
+  }
+  Pump();
+  return {};
+}
+
+std::string Controller::SaveSession(const std::string& path) {
+  if (!station_) return "no session";
+  return station_->SaveSession(path);
+}
+
+std::string Controller::PressMenuButton(const std::string& control) {
+  if (!sim_->view["frmInit"].visible) return "Go back to the main menu first (EXIT SIMULATOR on the panel).";
+  oxa::Input input;
+  input.kind = InputKind::Click;
+  input.control = control;
+  Give(std::move(input));
+  return {};
 }
 
 void Controller::UpdateTimeControls() {

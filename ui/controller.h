@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,9 @@ class QSettings;
 class QUrl;
 
 namespace oxa {
+class InstructorStation;
 class ScriptPlayer;
+struct SessionHeader;
 struct ScriptAction;
 }  // namespace oxa
 
@@ -46,6 +49,7 @@ namespace oxa::ui {
 class Annunciator;
 class DesktopProbe;
 class HelpViewer;
+class InstructorWindow;
 class MirrorWindow;
 class PdfViewer;
 
@@ -125,6 +129,24 @@ class Controller final : public QObject, public Host {
   bool timeLocked() const;
   bool timerActive() const { return timer_.isActive(); }
   int timerInterval() const { return timer_.interval(); }
+  // The speeds the Simulator menu offers.
+  static std::span<const double> Speeds();
+
+  // The instructor station: the session since the program or the run started (empty before), its
+  // window, and what the window does through it. Each returns the text of what was wrong, empty when
+  // done.
+  InstructorStation* station() { return station_.get(); }
+  InstructorWindow* instructorWindow() const { return instructor_.get(); }
+  // Opens the instructor window; refused (with a message) during an examination objective.
+  void OpenInstructor();
+  double PlantTime() const { return clock_->Now(); }
+  std::string InsertMalfunction(const std::string& words);
+  std::string ClearMalfunction(const std::string& id);
+  // Back to plant time `time`, frozen.
+  std::string RewindTo(double time);
+  std::string SaveSession(const std::string& path);
+  // Clicks a button of the main menu for the instructor, as the trainee would ("frmInit.cmdIC_100").
+  std::string PressMenuButton(const std::string& control);
 
   // Host.
   void Beep() override;
@@ -178,6 +200,8 @@ class Controller final : public QObject, public Host {
   void ScriptDispatchDue(double now);
   bool ScriptReleaseNext();
   void UpdateTimeControls();
+  // A new session for the instructor station: the program or a run starts.
+  void StartSession(SessionHeader header);
   std::unique_ptr<QSettings> Settings() const;
 
   Options options_;
@@ -201,6 +225,10 @@ class Controller final : public QObject, public Host {
   std::unique_ptr<HelpViewer> help_;
   std::unique_ptr<PdfViewer> pdfViewer_;
   std::unique_ptr<Annunciator> annunciator_;
+  std::unique_ptr<InstructorStation> station_;
+  std::unique_ptr<InstructorWindow> instructor_;
+  // Plant time minus the real clock's: a rewind moves plant time back while the real clock goes on.
+  double realOffset_ = 0;
   std::vector<QPointer<QMessageBox>> messageBoxes_;
   std::shared_ptr<ScriptPlayer> script_;  // shared: the player's type is complete only where it is used
   QTimer timer_;

@@ -40,6 +40,13 @@ void Deliver(Sim& sim, const Input& input) {
     case InputKind::Answer:
       AnswerMessageBox(sim, input.row);
       return;
+    case InputKind::Malfunction:
+      // Words checked where they were written (a script, the instructor window): nothing to say here.
+      sim.hooks.insertMalfunction(sim, input.text);
+      return;
+    case InputKind::Clear:
+      sim.hooks.clearMalfunction(sim, input.control);
+      return;
     case InputKind::WindowClose: {
       if (!MayClose(sim, input.control)) return;
       const ControlActions* actions = Actions().Find(input.control);

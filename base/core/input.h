@@ -23,15 +23,17 @@ enum class InputKind : std::uint8_t {
   Answer,       // OK on message box `row` (its id; -1: the oldest open one)
   Select,       // a rod by its identifier `control` ("02-19"): ROD SELECT first when its window is shut
   Command,      // the command word `control` posted for the next tick, as a button posts it
+  Malfunction,  // the instructor inserts the malfunction `text` gives (identifier, parameters, trigger)
+  Clear,        // the instructor clears malfunction `control`
 };
 
 struct Input {
   InputKind kind = InputKind::Click;
   // The qualified control name ("frmPanel.cmdRodOut"), the window for WindowClose, the rod identifier
-  // for Select, the word for Command; empty for Answer.
+  // for Select, the word for Command, the malfunction's identifier for Clear; empty for Answer.
   std::string control;
   MouseButton button = MouseButton::Left;  // Press only
-  std::string text;                        // Text only
+  std::string text;                        // Text; Malfunction: its words
   int row = -1;                            // Choose: the line from 0; Answer: the message box id
 
   bool operator==(const Input&) const = default;

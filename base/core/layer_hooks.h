@@ -5,6 +5,9 @@
 // Plain function pointers: a Sim's hooks can be copied with it.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "core/task.h"
 
 namespace oxa {
@@ -21,6 +24,10 @@ struct LayerHooks {
   void (*loadPopObjectiveText)(Sim&);
   // The score screen, LoadScoreScreen: QUIT during an objective hands the objective to it.
   void (*loadScoreScreen)(Sim&);
+  // The malfunction library: inserts the malfunction a script line's words give ("FW01 at 120") or
+  // clears one by its identifier; the text of what was wrong, empty when it was done.
+  std::string (*insertMalfunction)(Sim&, std::string_view spec);
+  std::string (*clearMalfunction)(Sim&, std::string_view id);
 };
 
 }  // namespace oxa

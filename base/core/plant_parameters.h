@@ -243,6 +243,22 @@ struct PlantParameters {
     double coreFlowTopOfScale = 125;        // percent
   };
 
+  // The instructor's malfunctions: the defaults of their parameters and the rates of the faults they
+  // grow, each a plain plant fault acting through the models above.
+  struct Malfunctions {
+    double rodDriftSecondsPerNotch = 10;  // s between notches of a drifting rod
+    double scramFailedFraction = 1;       // fraction of the rod worth a failed scram leaves out
+    double regulatorDriftPerTick = 2;     // psi per tick a failed pressure regulator moves the pressure
+    double regulatorMaxOffset = 400;      // psi, the furthest it drives it
+    int bypassStuckOpenSteps = 10;        // steps of 4 percent, a stuck-open bypass
+    double bypassStuckOpenPressurePerStep = 0.25;  // psi per tick per step it draws off while regulating
+    double bypassStuckOpenMaxOffset = 60;          // psi, the lowest it pulls the regulated pressure
+    double feedControllerHighFactor = 2;           // x one pump's capacity: a controller failed high
+    double recircControllerSecondsPerPercent = 2;  // s per percent of core flow, a failed flow controller
+    double recircCoastDownSecondsPerPercent = 1;   // s per percent of core flow, a tripped pump
+    double naturalCirculationFlow = 30;            // percent core flow with no recirculation pump
+  };
+
   Protection protection;
   Vessel vessel;
   Feedwater feedwater;
@@ -252,6 +268,7 @@ struct PlantParameters {
   Turbine turbine;
   ECCS eccs;
   Sensors sensors;
+  Malfunctions malfunctions;
 };
 
 inline constexpr PlantParameters kPlant{};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/certification_session.h"
+#include "core/faults.h"
 #include "core/host.h"
 #include "core/input.h"
 #include "core/layer_hooks.h"
@@ -57,6 +58,8 @@ class Sim {
   PlantState state;
   ViewState view;
   RunData run;
+  // The instructor's malfunctions and the faults they put into the models.
+  MalfunctionSet malfunctions;
   Scheduler scheduler;
   Host& host;
   Rng rng;

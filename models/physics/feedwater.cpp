@@ -83,7 +83,11 @@ void UpdateSteamDemand(Sim& sim) {
   // lines isolated.
   SenseInstruments(s);
   if (s.MSIVClosed == 0) {
-    s.PressureError = (s.SensedRPVPressure - kPlant.vessel.regulatedPressure) * kSet.steamDemandPerPsi;
+    // Against the pressure the regulator holds (a failed one holds another).
+    const double offset = sim.malfunctions.faults.regulatorPressureOffset;
+    const double regulated =
+        offset != 0 ? kPlant.vessel.regulatedPressure + offset : kPlant.vessel.regulatedPressure;
+    s.PressureError = (s.SensedRPVPressure - regulated) * kSet.steamDemandPerPsi;
   } else {
     s.PressureError = 0;
   }
@@ -108,8 +112,10 @@ void UpdateSteamDemand(Sim& sim) {
     Beep(sim);
   }
 
-  // 5. No negative opening.
+  // 5. No negative opening; a bypass stuck open stays open.
   if (s.BypassDemand < 0) s.BypassDemand = 0;
+  const int stuckOpen = sim.malfunctions.faults.bypassStuckOpenSteps;
+  if (stuckOpen > s.BypassDemand) s.BypassDemand = stuckOpen;
 }
 
 void UpdateLevelAndFeedwater(Sim& sim) {
@@ -123,6 +129,7 @@ void UpdateLevelAndFeedwater(Sim& sim) {
   const int pumps = s.FeedPumpsRunning;
   const int tick = s.TickCount;
   const int initiation = s.ECCSInitiationTime;
+  const PlantFaults& faults = sim.malfunctions.faults;
   const bool hpciInjecting = s.HPCIRunning == 1 && tick > initiation + kSet.hpciStartDelay;
   const bool rcicInjecting = s.RCICRunning == 1 && tick > initiation + kSet.rcicStartDelay;
   double feed = s.FeedwaterFlow;
@@ -135,6 +142,8 @@ void UpdateLevelAndFeedwater(Sim& sim) {
   // emergency injection set.
   feed = feed + s.LevelError / kSet.levelErrorGain +
          (s.SensedSteamFlow - s.SensedFeedwaterFlow) / kSet.flowMismatchGain;
+  // A failed controller holds its output whatever the level.
+  if (faults.feedControllerOutput >= 0) feed = faults.feedControllerOutput;
   if (hpciInjecting) feed += kSet.hpciInjection;
   if (rcicInjecting) feed += kSet.rcicInjection;
   if (s.LPCIInitiated == 1 && pressure < kSet.lowPressureInjectionPressure) feed += kSet.lpciInjection;
@@ -168,7 +177,7 @@ void UpdateLevelAndFeedwater(Sim& sim) {
   if (sim.view.Get(kSteamFlow).caption != "0.0" && power > kSet.lossOfFeedMinPower && pumps == 0) feed = 0;
 
   // 8. Steam isolation.
-  if (!msivOpen || (scrammed && s.BypassDemand == 0) || steam < 0) steam = 0;
+  if (!msivOpen || (scrammed && (s.BypassDemand == 0 || faults.bypassFailedClosed)) || steam < 0) steam = 0;
 
   // 9. Inventory and the break flows.
   double mass = s.RPVWaterMass + feed - steam;
@@ -213,6 +222,7 @@ void UpdateLevelAndFeedwater(Sim& sim) {
   int bypassPercent = 0;
   if (msivOpen && bypassDemand >= 1 && bypassDemand <= 25) bypassPercent = 4 * bypassDemand;
   if (msivOpen && bypassDemand > 25) bypassPercent = 100;
+  if (faults.bypassFailedClosed) bypassPercent = 0;
   sim.view.SetNumberCaption(kBypassPos, NumberFormat::Int, bypassPercent);
 
   // 16. Feed pump count; otherwise the panel keeps the count it shows.

@@ -85,6 +85,15 @@ double FlowWorth(double coreFlowPercent, double aprmPercent) {
   return kFlowWorth[row][column];
 }
 
+void StepCoreFlow(Sim& sim, int percent) {
+  PlantState& s = sim.state;
+  AddWhole(s.CoreFlow, percent);
+  sim.view.SetNumberCaption(kCoreFlow, NumberFormat::Number, s.CoreFlow);
+  const double worth = FlowWorth(s.CoreFlow, s.APRMPower) * 1e-6 * kSet.flowWorthScale;
+  s.FlowReactivityStep = percent > 0 ? worth : -worth;
+  SetPumpSpeed(sim);
+}
+
 void IncreaseCoreFlow(Sim& sim) {
   PlantState& s = sim.state;
   // 1. One percent more flow.

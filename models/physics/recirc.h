@@ -11,6 +11,10 @@ namespace oxa {
 double FlowWorth(double coreFlowPercent, double aprmPercent);
 
 void IncreaseCoreFlow(Sim& sim);
+// One step of core flow (+1 or -1 percent) that no operator asked for (a failed flow controller, a pump
+// coasting down): the flow, its worth at the new flow and the pump speed, as RAISE and LOWER set them,
+// with no interlock and the posted command left alone.
+void StepCoreFlow(Sim& sim, int percent);
 void DecreaseCoreFlow(Sim& sim);
 void RecircLoadFollowControl(Sim& sim);
 void RecircRunbackCheck(Sim& sim);

@@ -84,7 +84,8 @@ Task<> WithdrawSelectedRod(Sim& sim) {
   const int rod = s.SelectedRod;
 
   // 1. Block test: a withdrawal block or a fully withdrawn rod drops the command, continuous or not.
-  if (!ValidRod(rod) || s.RodWithdrawalBlock == 1 || s.RodPosition[rod] >= kFullyWithdrawn) {
+  if (!ValidRod(rod) || s.RodWithdrawalBlock == 1 || s.RodPosition[rod] >= kFullyWithdrawn ||
+      sim.malfunctions.faults.stuckRods[rod]) {
     ClearCommand(sim);
     co_return;
   }
@@ -127,7 +128,8 @@ Task<> InsertSelectedRod(Sim& sim) {
 
   // 1. Block test: a fully inserted rod, or one already below the insert limit, does not move. A rod
   // exactly at the limit may go one notch further. The withdrawal block does not stop insertion.
-  if (!ValidRod(rod) || s.RodPosition[rod] <= kFullyInserted || s.RodPosition[rod] < s.RodInsertLimit) {
+  if (!ValidRod(rod) || s.RodPosition[rod] <= kFullyInserted || s.RodPosition[rod] < s.RodInsertLimit ||
+      sim.malfunctions.faults.stuckRods[rod]) {
     ClearCommand(sim);
     co_return;
   }

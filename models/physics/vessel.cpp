@@ -44,11 +44,16 @@ void UpdateVesselPressureTemperature(Sim& sim) {
   const bool scrammed = s.ScramActive == 1;
   const bool msivOpen = s.MSIVClosed == 0;
   const int accident = s.AccidentType;
+  const PlantFaults& faults = sim.malfunctions.faults;
+  // The pressure the regulator holds at zero power; a failed regulator holds another.
+  const double regulatedPressure = faults.regulatorPressureOffset != 0
+                                       ? kRegulatedPressurePsig + faults.regulatorPressureOffset
+                                       : kRegulatedPressurePsig;
   double pressure = s.RPVPressure;
   double temperature = s.RPVTemperature;
 
   // 1. Heat-up rate: power heats an isolated or sub-920 psig vessel; below 1 percent a hot vessel cools.
-  if (power >= kSet.heatupMinPower && (pressure < kRegulatedPressurePsig || !msivOpen)) {
+  if (power >= kSet.heatupMinPower && (pressure < regulatedPressure || !msivOpen)) {
     s.HeatupRate = kSet.heatupPerPercent * power;
   } else if (power < kSet.cooldownMaxPower && temperature > kSet.cooldownMinTemperature) {
     s.HeatupRate = kSet.cooldownPerDegree * temperature;
@@ -57,7 +62,7 @@ void UpdateVesselPressureTemperature(Sim& sim) {
   }
 
   // 2. Temperature: integrated, or the saturation temperature of the previous tick's pressure.
-  if (accident == 0 && (pressure < kRegulatedPressurePsig || !msivOpen)) {
+  if (accident == 0 && (pressure < regulatedPressure || !msivOpen)) {
     temperature = temperature + s.HeatupRate;
   } else {
     temperature = SaturationTemperature(pressure);
@@ -70,12 +75,10 @@ void UpdateVesselPressureTemperature(Sim& sim) {
   // 4. Base pressure; the previous value only selects the case.
   if (!msivOpen && scrammed) {
     s.FeedPumpsRunning = 0;  // the pressure keeps its value, the feed pumps trip
-  } else if (msivOpen && !scrammed && power >= kSet.regulationMinPower &&
-             pressure >= kRegulatedPressurePsig) {
-    pressure = kRegulatedPressurePsig + kSet.pressurePerPercent * power;
+  } else if (msivOpen && !scrammed && power >= kSet.regulationMinPower && pressure >= regulatedPressure) {
+    pressure = regulatedPressure + kSet.pressurePerPercent * power;
   } else if (temperature > kSet.saturationMinTemperature &&
-             (power < kSet.regulationMinPower || (!msivOpen && !scrammed) ||
-              pressure < kRegulatedPressurePsig)) {
+             (power < kSet.regulationMinPower || (!msivOpen && !scrammed) || pressure < regulatedPressure)) {
     pressure = SaturationPressure(temperature);
   } else {
     pressure = 0;  // cold vessel at 213 deg F or below
@@ -97,8 +100,10 @@ void UpdateVesselPressureTemperature(Sim& sim) {
   if (scrammed && accident == 0 && pressure > kSet.scramSteamLineMinPressure && msivOpen) {
     delta -= kSet.scramSteamLineDepressurisation;
   }
-  if (!scrammed && s.BypassDemand > kSet.bypassCapacitySteps && pressure < kSet.bypassOverloadMaxPressure) {
-    delta += kSet.bypassOverloadPressurePerStep * (s.BypassDemand - kSet.bypassCapacitySteps);
+  // Bypass valves failed shut take no steam: all the demand is beyond their capacity.
+  const int bypassCapacity = faults.bypassFailedClosed ? 0 : kSet.bypassCapacitySteps;
+  if (!scrammed && s.BypassDemand > bypassCapacity && pressure < kSet.bypassOverloadMaxPressure) {
+    delta += kSet.bypassOverloadPressurePerStep * (s.BypassDemand - bypassCapacity);
   }
   pressure = pressure + delta;
 
@@ -122,7 +127,8 @@ void UpdateVesselPressureTemperature(Sim& sim) {
 
   // 9. Relief through the bypass after a scram and through the safety relief valves.
   delta = 0;
-  if (scrammed && msivOpen) delta -= kSet.scramBypassReliefPerStep * s.BypassDemand;
+  if (scrammed && msivOpen && !faults.bypassFailedClosed)
+    delta -= kSet.scramBypassReliefPerStep * s.BypassDemand;
   if (pressure > kSet.reliefValveLiftPressure) delta -= kSet.reliefValveRate;
   pressure = pressure + delta;
 

@@ -92,11 +92,24 @@ void Scram(Sim& sim) {
   if (sim.state.GeneratorLoad > 0) TripTurbineGenerator(sim);
 }
 
+// The manual scram alarm.
+constexpr int kManualScramAlarm = 21;
+
+// An automatic scram signal: the scram, unless the reactor protection's automatic channels have failed
+// (the signal is then annunciated and nothing moves).
+void AutomaticScram(Sim& sim) {
+  if (!sim.malfunctions.faults.automaticScramFails) Scram(sim);
+}
+
 // A scram alarm: scram, latch and beep, then the scram lines; its clear only unlatches.
 Change ScramAlarm(Sim& sim, int n, bool condition, std::initializer_list<std::string_view> lines) {
   const Change change = LatchChange(sim.state, n, condition);
   if (change == Change::Raise) {
-    Scram(sim);
+    if (n == kManualScramAlarm) {
+      Scram(sim);
+    } else {
+      AutomaticScram(sim);
+    }
     sim.state.AlarmLatch[n] = 1;
     Beep(sim);
     PostLines(sim, lines);
@@ -186,7 +199,7 @@ void EvaluateProtectionGroup(Sim& sim) {
     case Change::Raise:
       s.AlarmLatch[13] = 1;
       Beep(sim);
-      Scram(sim);
+      AutomaticScram(sim);
       PostLines(sim, {"LOW STEAMLINE PRESSURE MSIV ISOL   ", "MSIV CLOSURE SCRAM    "});
       break;
     case Change::Clear:
@@ -229,7 +242,7 @@ void EvaluateProtectionGroup(Sim& sim) {
       sim, 20,
       s.SensedAPRMPower >= kSet.turbineValveClosurePower && s.GeneratorBreakerClosed == 0 && notScrammed(),
       {"TURBINE CONTROL VALVE FAST CLOSURE SCRAM    "});
-  ScramAlarm(sim, 21, s.ManualScram == 1, {"REACTOR MANUAL SCRAM    "});
+  ScramAlarm(sim, kManualScramAlarm, s.ManualScram == 1, {"REACTOR MANUAL SCRAM    "});
   ScramAlarm(sim, 22, s.ModeSwitch == kShutdown, {"REACTOR SHUTDOWN MODE SCRAM    "});
   ScramAlarm(sim, 23, run && s.SensedAPRMPower < kSet.aprmDownscalePower && IRMTripLevel(s) && notScrammed(),
              {"APRM DOWNSCALE SCRAM    "});
@@ -370,8 +383,14 @@ void EvaluateProtectionGroup(Sim& sim) {
 // Drives the scrammed plant to its shut-down state; runs on every call while scrammed.
 void ScramActions(Sim& sim) {
   PlantState& s = sim.state;
-  // 1. Rod insertion worth, scaled by the initial condition that started the run.
-  s.Reactivity -= kSet.scramReactivityPerIC * s.ICNumber;
+  // 1. Rod insertion worth, scaled by the initial condition that started the run; the part of the rods
+  // that went in when some failed to.
+  const double inserted = sim.malfunctions.faults.scramInsertedFraction;
+  if (inserted == 1) {
+    s.Reactivity -= kSet.scramReactivityPerIC * s.ICNumber;
+  } else {
+    s.Reactivity -= kSet.scramReactivityPerIC * s.ICNumber * inserted;
+  }
   // 2. Feed pumps trip.
   s.FeedPumpsRunning = 0;
   // 3. Void collapse: inventory lost with the power before it is capped, more on a valve closure scram.
@@ -386,10 +405,12 @@ void ScramActions(Sim& sim) {
   // 5. Recirculation back to minimum.
   s.RecircPumpSpeed = kSet.scramRecircPumpSpeed;
   s.CoreFlow = kSet.scramCoreFlow;
-  // 6. Every rod fully inserted.
-  for (int rod = 1; rod <= kRodCount; ++rod) s.RodPosition[rod] = 0;
-  // 7. Power capped.
-  if (s.ReactorPower > kSet.scramPowerCap) s.ReactorPower = kSet.scramPowerCap;
+  // 6. Every rod fully inserted (of a failed scram, the first rods of the core's order as far as they
+  // went in).
+  const int rodsIn = inserted == 1 ? kRodCount : static_cast<int>(inserted * kRodCount);
+  for (int rod = 1; rod <= rodsIn; ++rod) s.RodPosition[rod] = 0;
+  // 7. Power capped, when every rod went in.
+  if (inserted == 1 && s.ReactorPower > kSet.scramPowerCap) s.ReactorPower = kSet.scramPowerCap;
   // 8. Withdrawal blocked.
   s.RodWithdrawalBlock = 1;
   // 9. Panel: breaker open (a tutorial keeps its own highlighting), generator and recirculation readings.

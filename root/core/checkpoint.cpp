@@ -19,6 +19,7 @@ std::optional<Checkpoint> TakeCheckpoint(const Sim& sim) {
   c.view = sim.view;
   c.run = sim.run;
   c.certification = sim.certification;
+  c.malfunctions = sim.malfunctions;
   c.rng = sim.rng;
   c.ticksCompleted = sim.ticksCompleted;
   c.beepCount = sim.beepCount;
@@ -37,6 +38,7 @@ void RestoreCheckpoint(Sim& sim, VirtualClock& clock, const Checkpoint& checkpoi
   sim.view.MarkAllChanged();
   sim.run = checkpoint.run;
   sim.certification = checkpoint.certification;
+  sim.malfunctions = checkpoint.malfunctions;
   sim.rng = checkpoint.rng;
   sim.ticksCompleted = checkpoint.ticksCompleted;
   sim.beepCount = checkpoint.beepCount;

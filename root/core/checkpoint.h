@@ -23,6 +23,7 @@ struct Checkpoint {
   PlantState state;
   ViewState view;
   RunData run;
+  MalfunctionSet malfunctions;
   CertificationSession certification;
   Rng rng;
   long long ticksCompleted = 0;

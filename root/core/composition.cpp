@@ -3,6 +3,7 @@
 // the one that calls (the driver, the tutorial engine, the objectives, the score screen).
 #include "core/actions.h"
 #include "core/driver.h"
+#include "core/malfunctions.h"
 #include "core/sim.h"
 #include "training/objectives.h"
 #include "training/scoring.h"
@@ -18,6 +19,8 @@ Sim::Sim(Clock& clock, Host& hostRef)
           .showTutorialStep = ShowTutorialStep,
           .loadPopObjectiveText = LoadPopObjectiveText,
           .loadScoreScreen = LoadScoreScreen,
+          .insertMalfunction = InsertMalfunction,
+          .clearMalfunction = ClearMalfunction,
       } {
   view["frmPanel.mnuKestrow"].caption = webAddress;
 }

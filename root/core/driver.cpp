@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/format.h"
+#include "core/malfunctions.h"
 #include "core/plant_parameters.h"
 #include "core/snapshot.h"
 #include "physics/feedwater.h"
@@ -68,10 +69,15 @@ bool IsFirstStep(int step) {
 
 // Tick step 4: the models in their fixed order, each announced to the onModelCall hook. Out of line:
 // inside the driver's coroutine the loop's variables would live in the coroutine frame.
+// Inserted malfunctions act at the start of the models and after the model whose output they override;
+// with none inserted the models run exactly as they are.
 [[gnu::noinline]] void RunModels(Sim& sim) {
+  const bool malfunctions = !sim.malfunctions.empty();
+  if (malfunctions) MalfunctionsBeforeModels(sim);
   for (const ModelStep& model : kModels) {
     if (sim.onModelCall) sim.onModelCall(model.name);
     model.run(sim);
+    if (malfunctions) MalfunctionsAfterModel(sim, model.run);
   }
 }
 
@@ -87,6 +93,8 @@ struct ActiveRun {
 
 void StartOfRun(Sim& sim) {
   PlantState& s = sim.state;
+  // 0. A healthy plant: no malfunction of an earlier run goes on.
+  ResetMalfunctions(sim);
   // 1. Indicator texts red.
   for (const char* label :
        {"LBLrpvpRESS", "lblRPVTemp", "lblRPVLevelWR", "lblSRM", "lblPeriod", "lblSRMPos", "lblSelected",
