@@ -34,8 +34,9 @@ InstructorStation::~InstructorStation() {
 }
 
 std::string InstructorStation::WhyLocked() const {
-  if (sim_.state.ObjectiveNumber != 0 && sim_.activeRuns > 0)
-    return "An examination objective is running: it is the same for every student.";
+  // From the first objective to leaving the examination.
+  if (sim_.state.ObjectiveNumber != 0)
+    return "The simulator examination is running: it is the same for every student.";
   return {};
 }
 

@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/malfunctions.h"
@@ -145,6 +146,7 @@ InstructorWindow::InstructorWindow(Controller& controller) : controller_(control
   description_->setTextFormat(Qt::RichText);
   description_->setMinimumHeight(90);
   description_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  description_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   rod_ = NamedEdit("oxaMalfunctionRod", "rod, e.g. 18-51");
   rate_ = NamedEdit("oxaMalfunctionRate", "default");
   severity_ = NamedEdit("oxaMalfunctionSeverity", "default");
@@ -159,12 +161,14 @@ InstructorWindow::InstructorWindow(Controller& controller) : controller_(control
       field_->addItem(FromView(f.name) + QStringLiteral(" (") + FromView(f.unit) + QStringLiteral(")"),
                       FromView(f.name));
   }
+  field_->setCurrentIndex(std::max(0, field_->findData(QStringLiteral("ReactorPower"))));
   triggerValue_ = NamedEdit("oxaTriggerValue", "seconds or value");
   insert_ = new QPushButton(QStringLiteral("Insert"));
   insert_->setObjectName(QStringLiteral("oxaInsertMalfunction"));
   status_ = new QLabel;
   status_->setObjectName(QStringLiteral("oxaInstructorStatus"));
   status_->setWordWrap(true);
+  status_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   auto* parameters = new QFormLayout;
   parameters->addRow(QStringLiteral("Rod"), rod_);
   parameters->addRow(QStringLiteral("Rate"), rate_);
@@ -174,7 +178,7 @@ InstructorWindow::InstructorWindow(Controller& controller) : controller_(control
   parameters->addRow(QStringLiteral("Time or value"), triggerValue_);
   auto* libraryLayout = new QVBoxLayout(library);
   libraryLayout->addWidget(search_);
-  libraryLayout->addWidget(library_, 1);
+  libraryLayout->addWidget(library_, 3);
   libraryLayout->addWidget(description_);
   libraryLayout->addLayout(parameters);
   libraryLayout->addWidget(insert_);
@@ -226,6 +230,7 @@ InstructorWindow::InstructorWindow(Controller& controller) : controller_(control
   resize(1000, 700);
 
   BuildLibrary();
+  ShowSelected();
   Refresh();
   // After the ticks of a turn of the event loop, once (a rewind replays many ticks at once). During an
   // examination objective the window closes: the examination is the panel's alone.
@@ -258,16 +263,19 @@ void InstructorWindow::BuildLibrary() {
 }
 
 void InstructorWindow::FilterLibrary(const QString& text) {
+  // Every word typed, anywhere in the identifier, the name, the category or the description.
+  const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
   for (int c = 0; c < library_->topLevelItemCount(); ++c) {
     QTreeWidgetItem* category = library_->topLevelItem(c);
     bool any = false;
     for (int i = 0; i < category->childCount(); ++i) {
       QTreeWidgetItem* item = category->child(i);
       const MalfunctionDefinition* d = FindMalfunction(item->text(1).toStdString());
-      const bool match = text.isEmpty() || item->text(0).contains(text, Qt::CaseInsensitive) ||
-                         item->text(1).contains(text, Qt::CaseInsensitive) ||
-                         category->text(0).contains(text, Qt::CaseInsensitive) ||
-                         (d != nullptr && FromView(d->effect).contains(text, Qt::CaseInsensitive));
+      const QString haystack = item->text(0) + QLatin1Char(' ') + item->text(1) + QLatin1Char(' ') +
+                               category->text(0) + QLatin1Char(' ') +
+                               (d != nullptr ? FromView(d->effect) : QString());
+      bool match = true;
+      for (const QString& word : words) match = match && haystack.contains(word, Qt::CaseInsensitive);
       item->setHidden(!match);
       any = any || match;
     }
@@ -402,10 +410,11 @@ void InstructorWindow::Refresh() {
   inserted_->clear();
   for (const InsertedMalfunction& m : sim.malfunctions.entries) {
     const MalfunctionDefinition* d = FindMalfunction(m.id);
-    const std::string words = MalfunctionWords(m);
+    std::string trigger = MalfunctionWords(m).substr(m.id.size());
+    if (m.trigger == MalfunctionTrigger::Now) trigger += " at once";
     auto* item = new QTreeWidgetItem(
-        inserted_, {FromView(m.id), d != nullptr ? FromView(d->name) : QString(),
-                    FromView(words.substr(m.id.size())).trimmed(), QString::fromLatin1(PhaseText(m.phase))});
+        inserted_, {FromView(m.id), d != nullptr ? FromView(d->name) : QString(), FromView(trigger).trimmed(),
+                    QString::fromLatin1(PhaseText(m.phase))});
     if (item->text(0) == current) inserted_->setCurrentItem(item);
   }
 

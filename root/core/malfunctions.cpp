@@ -152,8 +152,9 @@ constexpr MalfunctionDefinition kLibrary[] = {
      "the level.",
      "Feed flow above steam flow, level rising: the high-level alarm at 200 inches, then at 206 inches the "
      "high-high level trip of the turbine and the feed pumps, and the scram that follows at power.",
-     "Stop one feed pump (STOP) to bring feed back near steam flow before 206 inches; restart it when the "
-     "level is back and the controller is repaired (cleared)."},
+     "Stop one feed pump (STOP) before 206 inches. The low-level runback then takes power to about half, "
+     "where one pump at full output still feeds more than the steam flow: watch the level and keep it "
+     "below 206 inches with the pumps until the controller is repaired (cleared)."},
     {"FW04", "Feedwater", "Feedwater level controller fails low", A::FeedControllerLow, 0, kNoParameters, true,
      "The level controller's output goes to zero: no feed flow while the pumps run.",
      "Feed flow 0 with the pumps running; level falls: low-level alarm, recirculation runback, low-level "
