@@ -167,6 +167,35 @@ TEST_F(OxaSimTest, SameClockAndScriptGiveTheSameFinalState) {
   EXPECT_EQ(shownLater, "09:" + shown.substr(3));
 }
 
+// A recorded session carries how it started: with no run option, no --clock and no --ticks, oxa-sim
+// starts it as its header says and ends where it was saved, as the same run given on the command line.
+TEST_F(OxaSimTest, ASessionStartsAsItsHeaderSays) {
+  std::ofstream(dir / "session.oxs") << "# OXA session\n"
+                                        "# ic 6\n"
+                                        "# clock-seconds 30600.5\n"
+                                        "# date 12/14/2026\n"
+                                        "# ticks 90\n"
+                                        "10+0.25 malfunction FW03\n"
+                                        "# 12 speed 10\n"
+                                        "20 click cmdStopFP\n"
+                                        "60 clear FW03\n";
+  const ProcessResult session =
+      RunOxaSim(dir, {"--script", At("session.oxs"), "--data", data.string(), "--state", At("session.json")});
+  ASSERT_EQ(session.status, 0) << session.err;
+  const ProcessResult given =
+      RunOxaSim(dir, {"--ic", "6", "--ticks", "90", "--clock", "08:30:00", "--script", At("session.oxs"),
+                      "--data", data.string(), "--state", At("given.json")});
+  ASSERT_EQ(given.status, 0) << given.err;
+  const nlohmann::json json = ReadJson(dir / "session.json");
+  EXPECT_EQ(json["ticks"], 90);
+  EXPECT_EQ(json["state"]["FeedPumpsRunning"], 1);
+  // The half second of the header's clock is the only difference from 08:30:00 given.
+  const nlohmann::json other = ReadJson(dir / "given.json");
+  EXPECT_EQ(json["state"]["ICName"], other["state"]["ICName"]);
+  EXPECT_EQ(json["state"]["FeedPumpsRunning"], other["state"]["FeedPumpsRunning"]);
+  EXPECT_EQ(ReadText(dir / "session.json").size() > 0, true);
+}
+
 TEST_F(OxaSimTest, TraceWritesOneRowPerTick) {
   const ProcessResult run = RunOxaSim(
       dir, {"--ic", "3", "--ticks", "25", "--trace", At("trace.csv"), "--fields", "TickCount,RPVPressure"});
