@@ -21,12 +21,17 @@ temporary file and a rename. Exit status 0 when all were written. Standard libra
 
 import argparse
 import html
+import json
 import re
 import shutil
 import subprocess
 import sys
 from pathlib import Path
 
+TIMELINE = re.compile(r"<!--\s*timeline:\s*([\w-]+)\s*-->")
+ALARM_LINE = re.compile(r"^(.*?)\s+(\d\d):(\d\d):(\d\d)$")
+ACTION_SECONDS = 9  # the scenarios act at tick 10 of a run started at 12:00:00, stamped 12:00:09
+TIMELINE_ROWS = 16
 INCLUDE = re.compile(r"<!--\s*include(-optional)?:\s*([\w.-]+)\s*-->")
 HEADING = re.compile(r"<(h[1-3])(\s[^>]*)?>(.*?)</\1>", re.S)
 DFN = re.compile(r"<dfn(\s[^>]*)?>(.*?)</dfn>", re.S)
@@ -57,6 +62,32 @@ def include(text, generated, where):
                     f'the simulator\'s own data; it is not in this build.</div>')
         raise SystemExit(f"build_documents: {where} includes {name}, which {generated} does not hold")
     return INCLUDE.sub(replace, text)
+
+
+def timelines(text, folder, where):
+    """Replaces <!-- timeline: NAME --> with the alarm list of the demonstration's run, oldest first."""
+    def replace(match):
+        name = match.group(1)
+        path = folder / f"{name}.json"
+        if not path.is_file():
+            raise SystemExit(f"build_documents: {where} needs the timeline {path}")
+        lines = json.loads(path.read_text(encoding="utf-8")).get("alarms", [])
+        rows = []
+        for line in reversed(lines):
+            found = ALARM_LINE.match(line)
+            if not found:
+                continue
+            h, m, s = (int(found.group(i)) for i in (2, 3, 4))
+            seconds = (h - 12) * 3600 + m * 60 + s - ACTION_SECONDS
+            if seconds >= 0:
+                rows.append((seconds, found.group(1).strip()))
+        shown = rows[:TIMELINE_ROWS]
+        body = "\n".join(f"<tr><td>{t} s</td><td>{html.escape(text)}</td></tr>" for t, text in shown)
+        more = "" if len(rows) <= len(shown) else (f'<tr><td></td><td>... and {len(rows) - len(shown)} '
+                                                   "later lines</td></tr>")
+        return (f'<table class="timeline" data-timeline="{name}"><thead><tr><th>After the action</th>'
+                f"<th>Alarm line</th></tr></thead><tbody>\n{body}{more}</tbody></table>")
+    return TIMELINE.sub(replace, text)
 
 
 def number_headings(text, used, headings):
@@ -92,6 +123,7 @@ def contents(headings):
         if level > 2:
             continue
         lines.append(f'<li class="level{level}"><a href="#{ident}">{plain(text)}</a></li>')
+    lines.append('<li class="level1"><a href="#index">Index</a></li>')
     lines.append("</ul></nav>")
     return "\n".join(lines)
 
@@ -142,7 +174,7 @@ def help_page(template, title, body):
 
 def main(argv):
     parser = argparse.ArgumentParser()
-    for name in ("weasyprint", "source", "generated", "figures", "work", "out"):
+    for name in ("weasyprint", "source", "generated", "figures", "timelines", "work", "out"):
         parser.add_argument("--" + name, required=True)
     args = parser.parse_args(argv)
     source, generated, work, out = (Path(args.source), Path(args.generated), Path(args.work), Path(args.out))
@@ -164,6 +196,7 @@ def main(argv):
     used, headings, terms, chapters = set(), [], [], []
     for path in sorted(source.glob("[0-9][0-9]-*.html")):
         text = include(path.read_text(encoding="utf-8"), generated, path.name)
+        text = timelines(text, Path(args.timelines), path.name)
         first = len(headings)
         text = number_headings(text, used, headings)
         text = mark_terms(text, used, terms)
