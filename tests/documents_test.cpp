@@ -532,6 +532,13 @@ std::string OneLine(const std::string& text) {
   return std::regex_replace(text, std::regex(R"(\s+)"), " ");
 }
 
+// A document's text in reading order (without -layout), on one line: a table cell that wraps reads whole.
+std::string ReadingText(const std::string& name) {
+  const auto text = Shell("pdftotext '" + (kDocumentsDir / name).string() + "' - 2>/dev/null");
+  if (!text) ADD_FAILURE() << "pdftotext could not read " << name;
+  return OneLine(text.value_or(""));
+}
+
 struct PageNumberCase {
   std::string name;
   std::string file;
@@ -584,7 +591,6 @@ TEST(Manual, HasABookmarkForEveryChapter) {
   ASSERT_NE(xml->find("<outline>"), std::string::npos) << "the manual has no bookmarks";
   for (std::size_t n = 1; n <= kChapterTitles.size(); ++n) {
     std::string title = "Chapter " + std::to_string(n) + ": " + kChapterTitles[n - 1];
-    title = std::regex_replace(title, std::regex("'"), "&#39;");
     EXPECT_NE(xml->find(title), std::string::npos) << "no bookmark for " << title;
   }
   for (const char* appendix : {">Glossary<", ">Index<", ">Contents<"})
@@ -618,7 +624,7 @@ TEST(GettingStarted, IsOnePageWithTheProgramPicturedAndWhatToKeep) {
 // ---- The rod sequence sheet: sign-off, rods of no group, where each IC starts ----
 
 TEST(RodSequenceSheet, HasSignOffColumns) {
-  const std::string text = OneLine(DocumentText("Rod Sequence.pdf"));
+  const std::string text = ReadingText("Rod Sequence.pdf");
   for (const char* column : {"DATE / TIME", "OPERATOR", "VERIFIER"})
     EXPECT_NE(text.find(column), std::string::npos) << column;
 }
@@ -719,7 +725,7 @@ TEST(ReferenceTables, EverySetPointIsTheModelsOwn) {
                                           {35, p.lowLowWaterLevel},
                                           {41, kPlant.recirc.highSpeedFlow}};
   std::set<int> seen;
-  const std::string manual = OneLine(DocumentText("OXA Simulator Manual.pdf"));
+  const std::string manual = ReadingText("OXA Simulator Manual.pdf");
   for (const auto& row : TableRows(kDocumentsWork / "generated/trips.html")) {
     const int alarm = std::stoi(row.at("alarm"));
     seen.insert(alarm);
@@ -787,7 +793,7 @@ TEST(HelpManualPages, OneForEveryChapterFromTheSameSources) {
 }
 
 TEST(OperatingMap, HasATitleBlockAndMarksTheHighestRodLine) {
-  const std::string text = OneLine(DocumentText("Map.pdf"));
+  const std::string text = ReadingText("Map.pdf");
   EXPECT_TRUE(std::regex_search(text, std::regex(R"(REVISION \d+\.\d+\.\d+)"))) << text;
   EXPECT_TRUE(std::regex_search(text, std::regex(R"(DATE \d{4}-\d\d-\d\d)"))) << text;
   EXPECT_NE(text.find("Rod line of 100 PERCENT POWER: HIGHEST ROD LINE"), std::string::npos);

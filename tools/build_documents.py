@@ -224,6 +224,7 @@ def main(argv):
     # The help's manual pages: one per chapter, from the same assembled text.
     help_dir = work / "help"
     help_dir.mkdir(exist_ok=True)
+    shutil.copytree(figures, help_dir / "figures", dirs_exist_ok=True)
     help_template = (source / "help-template.htm").read_text(encoding="utf-8")
     for path, heading, text in chapters:
         number = re.match(r"Chapter (\d+)", plain(heading))
