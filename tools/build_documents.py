@@ -137,8 +137,11 @@ def index(headings, terms):
             entries.setdefault(plain(text), []).append(ident)
     out = ['<section class="index"><h1 id="index">Index</h1>', '<ul class="index-list">']
     letter = ""
-    for term in sorted(entries, key=lambda t: (t.casefold().lstrip("\"'("), t)):
-        first = term.lstrip("\"'(")[:1].upper()
+    def key(term):
+        words = term.lstrip("\"'(")
+        return re.sub(r"^(the|a|an) ", "", words, flags=re.I).casefold()
+    for term in sorted(entries, key=lambda t: (key(t), t)):
+        first = key(term)[:1].upper()
         if first != letter:
             letter = first
             out.append(f'<li class="letter">{html.escape(letter)}</li>')

@@ -401,7 +401,10 @@ void WriteFields(std::ostream& out) {
   for (const oxa::FieldInfo& field : oxa::PlantFields()) {
     if ((field.kind & oxa::kRecorded) == 0) continue;
     const auto bound = [](double v) {
-      return std::isinf(v) ? std::string(v < 0 ? "no lower bound" : "no upper bound") : Num(v);
+      // Infinite, or the largest finite double: the value has no bound that side.
+      if (std::isinf(v) || std::fabs(v) >= 1e300)
+        return std::string(v < 0 ? "no lower bound" : "no upper bound");
+      return Num(v);
     };
     out << "<tr><td>" << Escape(std::string(field.name)) << (field.elements > 0 ? " (per rod)" : "")
         << "</td><td>" << Escape(std::string(field.unit)) << "</td><td>" << bound(field.range.min) << " to "
