@@ -18,6 +18,7 @@
 
 #include "core/core_map.h"
 #include "core/initial_conditions.h"
+#include "core/plant_parameters.h"
 #include "fixtures/case_names.h"
 #include "fixtures/sim_fixture.h"
 #include "physics/feedwater.h"
@@ -35,6 +36,8 @@ using testing::TestSim;
 
 const fs::path kDocumentsDir = OXA_DOCUMENTS_DIR;
 const fs::path kSourceDir = OXA_SOURCE_DIR;
+// The assembled HTML, the reference tables, the timelines and the help's manual pages of the build.
+const fs::path kDocumentsWork = OXA_DOCUMENTS_WORK_DIR;
 
 // The output of a shell command, or nullopt when it failed.
 std::optional<std::string> Shell(const std::string& command) {
@@ -89,7 +92,7 @@ TEST_P(Document, IsAValidPdfWithItsPages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, Document,
-                         ::testing::Values(DocumentCase{"Manual", "OXA Simulator Manual.pdf", 9},
+                         ::testing::Values(DocumentCase{"Manual", "OXA Simulator Manual.pdf", 25},
                                            DocumentCase{"GettingStarted", "Getting Started.pdf", 1},
                                            DocumentCase{"RodSequence", "Rod Sequence.pdf", 2},
                                            DocumentCase{"Map", "Map.pdf", 1}),
@@ -112,7 +115,9 @@ TEST(RodSequenceSheet, ListsEveryGroupsRodsAndLimitsAsTheCoreMapTables) {
   std::map<int, std::pair<std::string, std::string>> limits;
   int current = 0;
   std::istringstream lines(text);
+  const std::regex icMark(R"(\s*(IC\d\s+)+starts here\s*$)");
   for (std::string line; std::getline(lines, line);) {
+    line = std::regex_replace(line, icMark, "");
     std::smatch m;
     std::string ids;
     if (std::regex_match(line, m, groupRow)) {
@@ -376,11 +381,12 @@ const std::vector<std::string> kChapterTitles = {
     "Reactor theory for the operator",
     "The plant and its systems",
     "The control panel",
-    "Operating procedures: source range to full power",
+    "Operating procedures",
     "Transients and accidents",
-    "The guided lessons",
+    "The training programme",
     "Certification",
     "Instructor's tools",
+    "Reference tables",
 };
 
 TEST(Manual, HasTheEightChaptersInOrderWithTheirTitles) {
@@ -504,6 +510,293 @@ TEST(Manual, ThirteenPercentPowerGives149MWe) {
   t.s().RPVPressure = 920 + 0.85 * 13.0;
   UpdateSteamDemand(t.sim);
   EXPECT_EQ(static_cast<int>(t.s().GeneratorLoad), 149);
+}
+
+// ---- The typeset documents: pages, contents, bookmarks ----
+
+// The pages of a document's text (pdftotext separates them with form feeds).
+std::vector<std::string> Pages(const std::string& name) {
+  std::vector<std::string> pages;
+  std::string text = DocumentText(name);
+  for (std::size_t start = 0;;) {
+    const std::size_t end = text.find('\f', start);
+    pages.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  if (!pages.empty() && pages.back().find_first_not_of(" \n") == std::string::npos) pages.pop_back();
+  return pages;
+}
+
+std::string OneLine(const std::string& text) {
+  return std::regex_replace(text, std::regex(R"(\s+)"), " ");
+}
+
+// A document's text in reading order (without -layout), on one line: a table cell that wraps reads whole.
+std::string ReadingText(const std::string& name) {
+  const auto text = Shell("pdftotext '" + (kDocumentsDir / name).string() + "' - 2>/dev/null");
+  if (!text) ADD_FAILURE() << "pdftotext could not read " << name;
+  return OneLine(text.value_or(""));
+}
+
+struct PageNumberCase {
+  std::string name;
+  std::string file;
+};
+
+class PageNumbers : public ::testing::TestWithParam<PageNumberCase> {};
+
+TEST_P(PageNumbers, EveryPageSaysPageXOfY) {
+  const std::vector<std::string> pages = Pages(GetParam().file);
+  ASSERT_GE(pages.size(), 2u);
+  // The manual's title page carries no number.
+  for (std::size_t n = GetParam().name == "Manual" ? 2 : 1; n <= pages.size(); ++n) {
+    const std::string expected = "Page " + std::to_string(n) + " of " + std::to_string(pages.size());
+    EXPECT_NE(OneLine(pages[n - 1]).find(expected), std::string::npos) << GetParam().file << ": " << expected;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, PageNumbers,
+                         ::testing::Values(PageNumberCase{"Manual", "OXA Simulator Manual.pdf"},
+                                           PageNumberCase{"RodSequence", "Rod Sequence.pdf"}),
+                         testing::CaseName());
+
+TEST(Manual, ContentsGiveThePageWhereEachChapterStarts) {
+  const std::vector<std::string> pages = Pages("OXA Simulator Manual.pdf");
+  ASSERT_GT(pages.size(), 10u);
+  const std::string all = OneLine(DocumentText("OXA Simulator Manual.pdf"));
+  for (std::size_t n = 1; n <= kChapterTitles.size(); ++n) {
+    const std::string heading = "Chapter " + std::to_string(n) + ": " + kChapterTitles[n - 1];
+    // In the contents: the heading, its leader dots and a page number.
+    std::smatch entry;
+    const std::regex withPage(std::regex_replace(heading, std::regex(R"([()'.])"), "\\$&") +
+                              R"([ .]*?(\d+) )");
+    ASSERT_TRUE(std::regex_search(all, entry, withPage)) << heading << " has no page number in the contents";
+    const int listed = std::stoi(entry[1].str());
+    // The page that starts with that chapter's heading (the contents list it too, so look past them).
+    int found = 0;
+    for (std::size_t p = 3; p < pages.size() && found == 0; ++p) {
+      const std::string page = OneLine(pages[p]);
+      if (page.find(heading) != std::string::npos && page.find("Contents") == std::string::npos)
+        found = static_cast<int>(p) + 1;
+    }
+    EXPECT_EQ(listed, found) << heading;
+  }
+}
+
+TEST(Manual, HasABookmarkForEveryChapter) {
+  const auto xml = Shell("pdftohtml -xml -stdout -i '" +
+                         (kDocumentsDir / "OXA Simulator Manual.pdf").string() + "' 2>/dev/null");
+  ASSERT_TRUE(xml.has_value()) << "pdftohtml could not read the manual (is poppler-utils installed?)";
+  ASSERT_NE(xml->find("<outline>"), std::string::npos) << "the manual has no bookmarks";
+  for (std::size_t n = 1; n <= kChapterTitles.size(); ++n) {
+    std::string title = "Chapter " + std::to_string(n) + ": " + kChapterTitles[n - 1];
+    EXPECT_NE(xml->find(title), std::string::npos) << "no bookmark for " << title;
+  }
+  for (const char* appendix : {">Glossary<", ">Index<", ">Contents<"})
+    EXPECT_NE(xml->find(appendix), std::string::npos) << "no bookmark for " << appendix;
+}
+
+TEST(Manual, ShowsThePanelAsTheProgramDrawsIt) {
+  const std::string html = ReadFile(kDocumentsWork / "manual.html");
+  EXPECT_NE(html.find("src=\"figures/panel.png\""), std::string::npos);
+  EXPECT_TRUE(fs::exists(kDocumentsWork / "figures/panel.png"));
+  const auto images =
+      Shell("pdfimages -list '" + (kDocumentsDir / "OXA Simulator Manual.pdf").string() + "'");
+  ASSERT_TRUE(images.has_value());
+  EXPECT_NE(images->find("image"), std::string::npos) << "the manual holds no picture";
+}
+
+TEST(GettingStarted, IsOnePageWithTheProgramPicturedAndWhatToKeep) {
+  EXPECT_EQ(Pages("Getting Started.pdf").size(), 1u);
+  const std::string text = OneLine(DocumentText("Getting Started.pdf"));
+  EXPECT_NE(text.find("What to print and keep beside you"), std::string::npos);
+  const auto images = Shell("pdfimages -list '" + (kDocumentsDir / "Getting Started.pdf").string() + "'");
+  ASSERT_TRUE(images.has_value());
+  // The main menu, the panel and a lesson page (each may come with a soft mask).
+  std::istringstream lines(*images);
+  int pictures = 0;
+  for (std::string line; std::getline(lines, line);)
+    if (std::regex_search(line, std::regex(R"(^\s*\d+\s+\d+\s+image\b)"))) ++pictures;
+  EXPECT_EQ(pictures, 3) << *images;
+}
+
+// ---- The rod sequence sheet: sign-off, rods of no group, where each IC starts ----
+
+TEST(RodSequenceSheet, HasSignOffColumns) {
+  const std::string text = ReadingText("Rod Sequence.pdf");
+  for (const char* column : {"DATE / TIME", "OPERATOR", "VERIFIER"})
+    EXPECT_NE(text.find(column), std::string::npos) << column;
+}
+
+TEST(RodSequenceSheet, NamesTheFortyRodsOfNoGroup) {
+  TestSim t;
+  InitRodIDs(t.sim);
+  FillGroupTables(t.s());
+  std::set<int> grouped;
+  for (int g = 1; g <= kGroupCount; ++g)
+    for (int rod : ScanRodList(t.s().GroupRodList[g])) grouped.insert(rod);
+  std::set<std::string> none;
+  for (int rod = 1; rod <= kRodCount; ++rod)
+    if (!grouped.count(rod)) none.insert(t.s().RodID[rod]);
+  ASSERT_EQ(none.size(), 40u);
+
+  const std::string text = OneLine(DocumentText("Rod Sequence.pdf"));
+  const std::size_t start = text.find("rods of no group");
+  ASSERT_NE(start, std::string::npos);
+  const std::string paragraph = text.substr(start, text.find('.', start) - start);
+  std::set<std::string> named;
+  const std::regex id(R"(\d\d-\d\d)");
+  for (auto it = std::sregex_iterator(paragraph.begin(), paragraph.end(), id); it != std::sregex_iterator();
+       ++it)
+    named.insert(it->str());
+  EXPECT_EQ(named, none);
+}
+
+TEST(RodSequenceSheet, MarksTheGroupWhereEachInitialConditionStarts) {
+  const std::string text = DocumentText("Rod Sequence.pdf");
+  const std::regex groupRow(R"(^\s*(\d{1,2})\s+(\d\d)\s+(\d\d)\s+\d\d-\d\d)");
+  const std::regex mark(R"(IC(\d))");
+  std::map<int, int> marked;  // IC -> group
+  int current = 0;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, groupRow)) current = std::stoi(m[1].str());
+    if (current == 0 || line.find("starts here") == std::string::npos) continue;
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), mark); it != std::sregex_iterator(); ++it)
+      marked[std::stoi((*it)[1].str())] = current;
+  }
+  for (int ic = 1; ic <= 6; ++ic) {
+    TestSim t;
+    t.Start(ic);
+    EXPECT_EQ(marked[ic], t.s().RodGroup) << "IC " << ic;
+  }
+}
+
+// ---- The reference tables against the model ----
+
+// The rows of a generated table: each <tr> with its data-* attributes.
+std::vector<std::map<std::string, std::string>> TableRows(const fs::path& file) {
+  const std::string html = ReadFile(file);
+  std::vector<std::map<std::string, std::string>> rows;
+  const std::regex row(R"(<tr ([^>]*data-[^>]*)>(.*?)</tr>)");
+  const std::regex attribute(R"re(data-([a-z]+)="([^"]*)")re");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), row); it != std::sregex_iterator(); ++it) {
+    std::map<std::string, std::string> fields;
+    const std::string attributes = (*it)[1].str();
+    for (auto a = std::sregex_iterator(attributes.begin(), attributes.end(), attribute);
+         a != std::sregex_iterator(); ++a)
+      fields[(*a)[1].str()] = (*a)[2].str();
+    fields["html"] = (*it)[2].str();
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+double PrintedNumber(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), ','), text.end());
+  return std::stod(text);
+}
+
+TEST(ReferenceTables, EverySetPointIsTheModelsOwn) {
+  const auto& p = kPlant.protection;
+  const std::map<int, double> expected = {{15, p.startupAPRMScramPower},
+                                          {1, p.startupAPRMRodBlockPower},
+                                          {16, FlowBiasedScramPower(60)},
+                                          {2, FlowBiasedRodBlockPower(60)},
+                                          {3, p.aprmDownscalePower},
+                                          {12, p.irmTripLevelOddRange},
+                                          {4, p.irmAlarmLevelOddRange},
+                                          {6, p.irmDownscaleReading},
+                                          {7, p.srmUpscaleCountRate},
+                                          {8, p.srmDownscaleCountRate},
+                                          {9, p.srmNotFullInCountRate},
+                                          {19, p.highPressureScram},
+                                          {40, p.highPressureAlarm},
+                                          {24, p.reliefValveOpenPressure},
+                                          {13, p.lowSteamLinePressure},
+                                          {20, p.turbineValveClosurePower},
+                                          {32, p.highWaterLevel},
+                                          {33, p.highHighWaterLevel},
+                                          {26, p.lowWaterLevel},
+                                          {17, p.lowLevelScram},
+                                          {36, p.lowLevelHighPressureInjection},
+                                          {35, p.lowLowWaterLevel},
+                                          {41, kPlant.recirc.highSpeedFlow}};
+  std::set<int> seen;
+  const std::string manual = ReadingText("OXA Simulator Manual.pdf");
+  for (const auto& row : TableRows(kDocumentsWork / "generated/trips.html")) {
+    const int alarm = std::stoi(row.at("alarm"));
+    seen.insert(alarm);
+    // The alarm's first line is printed in the manual.
+    const std::string html = row.at("html");
+    const std::string firstLine = html.substr(4, html.find_first_of("<", 4) - 4);
+    EXPECT_NE(manual.find(firstLine), std::string::npos) << "alarm " << alarm << ": " << firstLine;
+    const auto value = expected.find(alarm);
+    if (value == expected.end()) continue;  // a signal, not a number
+    EXPECT_DOUBLE_EQ(PrintedNumber(row.at("setpoint")), value->second) << "alarm " << alarm;
+  }
+  for (const auto& [alarm, value] : expected)
+    EXPECT_TRUE(seen.count(alarm)) << "alarm " << alarm << " missing";
+  // The relief valves' lift pressure, which the chapter states beside the table.
+  EXPECT_NE(manual.find("relieve pressure above " +
+                        std::to_string(static_cast<int>(kPlant.vessel.reliefValveLiftPressure)) + " psig"),
+            std::string::npos);
+}
+
+TEST(ReferenceTables, InitialConditionsAreAsARunHasThemAfterOneSecond) {
+  const auto rows = TableRows(kDocumentsWork / "generated/initial-conditions.html");
+  ASSERT_EQ(rows.size(), 6u);
+  for (const auto& row : rows) {
+    const int ic = std::stoi(row.at("ic"));
+    TestSim t;
+    t.Start(ic);
+    t.RunTicks(1);
+    const std::regex cell(R"(<td data-(power|flow|group)>([^<]*)</td>)");
+    const std::string html = row.at("html");
+    std::map<std::string, std::string> cells;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), cell); it != std::sregex_iterator(); ++it)
+      cells[(*it)[1].str()] = (*it)[2].str();
+    const double power = t.s().ReactorPower;
+    EXPECT_NEAR(PrintedNumber(cells["power"]), power, std::fabs(power) * 1e-3) << "IC " << ic;  // 4 digits
+    EXPECT_EQ(PrintedNumber(cells["flow"]), static_cast<double>(t.s().CoreFlow)) << "IC " << ic;
+    EXPECT_EQ(std::stoi(cells["group"]), t.s().RodGroup) << "IC " << ic;
+  }
+}
+
+TEST(Manual, ShowsTheTimelineOfEveryDemonstration) {
+  const std::string html = ReadFile(kDocumentsWork / "manual.html");
+  for (const char* name :
+       {"manual_scram", "high_pressure_scram", "low_level_scram", "irm_upscale_scram", "feed_pump_trip",
+        "turbine_trip", "msiv_closure", "small_steam_line_break", "stuck_open_relief_valve", "large_break"}) {
+    const std::size_t at = html.find("data-timeline=\"" + std::string(name) + "\"");
+    ASSERT_NE(at, std::string::npos) << name;
+    const std::string table = html.substr(at, html.find("</table>", at) - at);
+    EXPECT_NE(table.find("<tr><td>"), std::string::npos) << name << ": the timeline is empty";
+  }
+  // The scram of the manual scram demonstration comes at once.
+  EXPECT_NE(html.find("<tr><td>0 s</td><td>REACTOR MANUAL SCRAM</td></tr>"), std::string::npos);
+}
+
+TEST(Manual, LeavesAMarkedPlaceForTheMalfunctionTable) {
+  const std::string chapter = ReadFile(kSourceDir / "docs/manual/08-instructors-tools.html");
+  EXPECT_NE(chapter.find("<!-- include-optional: malfunctions.html -->"), std::string::npos);
+}
+
+TEST(HelpManualPages, OneForEveryChapterFromTheSameSources) {
+  for (std::size_t n = 1; n <= kChapterTitles.size(); ++n) {
+    const fs::path page = kDocumentsWork / "help" / ("Manual Chapter " + std::to_string(n) + ".htm");
+    ASSERT_TRUE(fs::exists(page)) << page;
+    EXPECT_NE(ReadFile(page).find(kChapterTitles[n - 1]), std::string::npos) << page;
+  }
+}
+
+TEST(OperatingMap, HasATitleBlockAndMarksTheHighestRodLine) {
+  const std::string text = ReadingText("Map.pdf");
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(REVISION \d+\.\d+\.\d+)"))) << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(DATE \d{4}-\d\d-\d\d)"))) << text;
+  EXPECT_NE(text.find("Rod line of 100 PERCENT POWER: HIGHEST ROD LINE"), std::string::npos);
 }
 
 }  // namespace

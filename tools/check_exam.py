@@ -14,6 +14,9 @@ plant contradicts, with what it does); the objective texts, which the panel's ob
 without a CONTINUE button, must not ask for CONTINUE; and the failed simulator examination page must
 name every way the examination is failed (RESULT_CASES).
 
+Every question's cited chapter of the manual (docs/manual/NN-*.html) must use the keywords of the
+question's subject (QUESTION_KEYWORDS).
+
 Prints every problem found and exits with 1 if there was any, else prints a summary and exits with 0.
 Standard library only.
 """
@@ -27,7 +30,33 @@ QUESTION_COUNT = 21
 MAX_QUESTION = 300
 MAX_ANSWER = 150
 MAX_WHY = 400
-CHAPTERS = range(1, 9)
+CHAPTERS = range(1, 10)
+
+# What each question asks about, as words its cited chapter of the manual (docs/manual/NN-*.html) must
+# use: a chapter that no longer explains a question's subject fails the check. By question number.
+QUESTION_KEYWORDS = {
+    1: ["moderator temperature coefficient", "undermoderated"],
+    2: ["void coefficient", "collapses voids"],
+    3: ["Doppler", "resonances"],
+    4: ["0.65 percent", "delayed"],
+    5: ["factor of e", "42 seconds", "138 seconds"],
+    6: ["recirculation flow", "void fraction"],
+    7: ["levels off", "steady positive period"],
+    8: ["SRM UPSCALE", "SRM DETECTOR OUT", "100,000 cps"],
+    9: ["IRM UPSCALE ALARM", "35 of 40", "108 of 125"],
+    10: ["100 deg F per hour", "thermal stresses", "500 deg F per hour"],
+    11: ["865 psig", "low steam line pressure"],
+    12: ["slightly faster than the grid", "GEN SYNCH reads 340, 350 or 360"],
+    13: ["bypass valves", "condenser", "suppression pool"],
+    14: ["flow-biased rod block", "0.66 x core flow + 42"],
+    15: ["shrink", "171 inches"],
+    16: ["1070 psig", "1020 psig"],
+    17: ["206 inches", "feed pumps trip"],
+    18: ["steam turbine", "91 inches", "465 psig"],
+    19: ["SRMs", "IRMs", "APRMs"],
+    20: ["rod block above 12 percent", "scram at 15 percent"],
+    21: ["rod worth minimizer", "40 groups"],
+}
 
 # The first question and the text of the 21st are fixed; the banks and their reviews depend on them.
 FIRST_QUESTION = {
@@ -194,7 +223,7 @@ def check_question(number, q, path, report):
     if not match:
         report.add(where, "explanation does not end with '(See Chapter N)'")
     elif int(match.group(1)) not in CHAPTERS:
-        report.add(where, f"explanation cites chapter {match.group(1)}; the manual has chapters 1 to 8")
+        report.add(where, f"explanation cites chapter {match.group(1)}; the manual has chapters 1 to 9")
     else:
         sentences = why[:match.start()].strip()
         count = len(re.findall(r"[.!?](?=\s|$)", sentences))
@@ -382,11 +411,48 @@ def check_pages(root, report):
         check_page(path, header, report)
 
 
+# ---- The manual's chapters against the questions that cite them ----
+
+def chapter_text(root, number):
+    """The words of chapter `number` of the manual, tags dropped, blanks collapsed; None if missing."""
+    files = sorted((root / "docs" / "manual").glob(f"{number:02d}-*.html"))
+    if not files:
+        return None
+    text = re.sub(r"<[^>]+>", " ", files[0].read_text(encoding="utf-8"))
+    text = text.replace("&amp;", "&").replace("&#39;", "'")
+    return " ".join(text.split())
+
+
+def check_chapters(root, report):
+    path = root / "content" / "exam" / "questions.txt"
+    text = read_text(path, Report())
+    if text is None:
+        return
+    questions = parse_questions(path, text, Report())
+    for number, q in enumerate(questions, 1):
+        match = WHY_END.search(q.get("WHY", ""))
+        if not match:
+            continue
+        chapter = int(match.group(1))
+        words = chapter_text(root, chapter)
+        if words is None:
+            report.add(path, f"question {number} cites chapter {chapter}, which docs/manual does not hold")
+            continue
+        keywords = QUESTION_KEYWORDS.get(number)
+        if not keywords:
+            report.add(path, f"question {number} has no keywords in QUESTION_KEYWORDS")
+            continue
+        for keyword in keywords:
+            if keyword.casefold() not in words.casefold():
+                report.add(path, f"question {number} cites chapter {chapter}, which does not say '{keyword}'")
+
+
 def main(argv):
     root = Path(argv[1]) if len(argv) > 1 else Path(__file__).resolve().parent.parent
     report = Report()
     keys = check_questions(root, report)
     check_pages(root, report)
+    check_chapters(root, report)
     for problem in report.problems:
         print(problem)
     if report.problems:

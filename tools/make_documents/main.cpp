@@ -1,11 +1,10 @@
-// make_documents: writes the four printable documents of the program folder.
+// make_documents: draws the power-to-flow operating map of the program folder, Map.pdf, from the
+// model's own lines (document_data.h), with a title block giving its revision and date.
 //
-//   make_documents CONTENT_DIR OUTPUT_DIR
+//   make_documents OUTPUT_DIR REVISION DATE
 //
-// CONTENT_DIR holds the manual's chapters (NN-*.html, in file-name order), getting-started.html and the
-// one page template template.html, whose @BODY@ takes a document's pages. The rod sequence sheet and
-// the power-to-flow map are drawn from the model's own data (document_data.h). Exit status 0 when all
-// four files were written, 1 otherwise.
+// The manual, the getting started guide and the rod sequence sheet are typeset from HTML
+// (tools/build_documents.py). Exit status 0 when the map was written, 1 otherwise.
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -14,7 +13,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QTextDocument>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,12 +27,6 @@ using oxa::documents::MapPoint;
 
 const QString kFontFamily = QStringLiteral("DejaVu Sans");
 
-QString ReadText(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(file.readAll());
-}
-
 // A writer for one document: letter paper, 0.6 inch margins, 300 dpi, titled.
 std::unique_ptr<QPdfWriter> NewWriter(const QString& path, const QString& title, QPageLayout::Orientation o) {
   auto writer = std::make_unique<QPdfWriter>(path);
@@ -44,121 +36,6 @@ std::unique_ptr<QPdfWriter> NewWriter(const QString& path, const QString& title,
   writer->setPageLayout(
       QPageLayout(QPageSize(QPageSize::Letter), o, QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
   return writer;
-}
-
-// ---- The text documents: the manual and the getting started guide ----
-
-bool WriteTextDocument(const QString& path, const QString& title, const QString& templateText,
-                       const QString& body) {
-  auto writer = NewWriter(path, title, QPageLayout::Portrait);
-  QTextDocument document;
-  document.setDefaultFont(QFont(kFontFamily, 10));
-  QString html = templateText;
-  html.replace(QStringLiteral("@BODY@"), body);
-  document.setHtml(html);
-  // QTextDocument::print lays the text out on the writer's pages and numbers them.
-  document.print(writer.get());
-  return QFile::exists(path);
-}
-
-// The chapters in file-name order; each page after the first starts on a new page.
-QString ManualBody(const QString& contentDir) {
-  const QStringList files =
-      QDir(contentDir).entryList({QStringLiteral("[0-9][0-9]-*.html")}, QDir::Files, QDir::Name);
-  QString contents;
-  QString chapters;
-  for (const QString& name : files) {
-    const QString chapter = ReadText(contentDir + QLatin1Char('/') + name);
-    const int start = chapter.indexOf(QStringLiteral("<h1>"));
-    const int end = chapter.indexOf(QStringLiteral("</h1>"));
-    if (start >= 0 && end > start)
-      contents += QStringLiteral("<li>%1</li>\n").arg(chapter.mid(start + 4, end - start - 4));
-    chapters += QStringLiteral("<div style=\"page-break-before: always\">\n%1</div>\n").arg(chapter);
-  }
-  return QStringLiteral(
-             "<h1>OXA Simulator Manual</h1>\n"
-             "<p class=\"summary\">The user manual of the OXA boiling-water-reactor training simulator.</p>\n"
-             "<h2>Contents</h2>\n<ul>\n%1</ul>\n%2")
-      .arg(contents, chapters);
-}
-
-// ---- The rod sequence checkoff sheet ----
-
-bool WriteRodSequence(const QString& path) {
-  auto writer = NewWriter(path, QStringLiteral("Control Rod Sequence Checkoff Sheet"), QPageLayout::Portrait);
-  QPainter painter(writer.get());
-  const double dot = writer->resolution() / 72.0;  // device units per point
-  const QRect page = writer->pageLayout().paintRectPixels(writer->resolution());
-  const double width = page.width();
-  const double height = page.height();
-
-  const QFont titleFont(kFontFamily, 14, QFont::Bold);
-  const QFont headFont(kFontFamily, 8, QFont::Bold);
-  const QFont textFont(kFontFamily, 8);
-  const double rowHeight = 15 * dot;
-  const double groupColumn = 38 * dot;
-  const double limitColumn = 52 * dot;
-  const double rodsLeft = groupColumn + 2 * limitColumn;
-  const int rodsPerRow = 10;
-  const double rodWidth = (width - rodsLeft) / rodsPerRow;
-  const double box = 7 * dot;
-
-  int pageNumber = 1;
-  double y = 0;
-  auto header = [&] {
-    painter.setFont(titleFont);
-    painter.drawText(QRectF(0, 0, width, 24 * dot), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("CONTROL ROD SEQUENCE CHECKOFF SHEET"));
-    painter.setFont(textFont);
-    painter.drawText(QRectF(0, 0, width, 24 * dot), Qt::AlignRight | Qt::AlignVCenter,
-                     QStringLiteral("Page %1").arg(pageNumber));
-    painter.drawText(
-        QRectF(0, 24 * dot, width, 26 * dot), Qt::AlignLeft | Qt::TextWordWrap,
-        QStringLiteral("Withdraw the rods of each group in order, from the insert limit to the withdraw "
-                       "limit (notches, 00 full in, 48 full out). Tick a rod when it stands at the "
-                       "withdraw limit; the next group opens when every rod of this one does."));
-    y = 54 * dot;
-    painter.setFont(headFont);
-    painter.fillRect(QRectF(0, y, width, rowHeight), QColor(0xdd, 0xe3, 0xf0));
-    painter.drawText(QRectF(0, y, groupColumn, rowHeight), Qt::AlignCenter, QStringLiteral("GROUP"));
-    painter.drawText(QRectF(groupColumn, y, limitColumn, rowHeight), Qt::AlignCenter,
-                     QStringLiteral("INSERT"));
-    painter.drawText(QRectF(groupColumn + limitColumn, y, limitColumn, rowHeight), Qt::AlignCenter,
-                     QStringLiteral("WITHDRAW"));
-    painter.drawText(QRectF(rodsLeft + 4 * dot, y, width - rodsLeft, rowHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("RODS"));
-    y += rowHeight;
-  };
-  header();
-  for (const auto& group : oxa::documents::RodSequence()) {
-    const int rows = (static_cast<int>(group.rods.size()) + rodsPerRow - 1) / rodsPerRow;
-    if (y + rows * rowHeight > height) {
-      writer->newPage();
-      ++pageNumber;
-      header();
-    }
-    const QRectF block(0, y, width, rows * rowHeight);
-    if (group.group % 2 == 0) painter.fillRect(block, QColor(0xf2, 0xf2, 0xf2));
-    painter.setPen(QPen(Qt::black, 0.5 * dot));
-    painter.drawLine(block.topLeft(), block.topRight());
-    painter.setFont(headFont);
-    painter.drawText(QRectF(0, y, groupColumn, rowHeight), Qt::AlignCenter, QString::number(group.group));
-    painter.setFont(textFont);
-    painter.drawText(QRectF(groupColumn, y, limitColumn, rowHeight), Qt::AlignCenter,
-                     QString::fromStdString(group.insertLimit));
-    painter.drawText(QRectF(groupColumn + limitColumn, y, limitColumn, rowHeight), Qt::AlignCenter,
-                     QString::fromStdString(group.withdrawLimit));
-    for (std::size_t i = 0; i < group.rods.size(); ++i) {
-      const double x = rodsLeft + static_cast<double>(i % rodsPerRow) * rodWidth + 4 * dot;
-      const double top = y + static_cast<double>(i / rodsPerRow) * rowHeight;
-      painter.drawRect(QRectF(x, top + (rowHeight - box) / 2, box, box));
-      painter.drawText(QRectF(x + box + 3 * dot, top, rodWidth - box - 3 * dot, rowHeight),
-                       Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(group.rods[i]));
-    }
-    y += rows * rowHeight;
-  }
-  painter.drawLine(QPointF(0, y), QPointF(width, y));
-  return painter.end();
 }
 
 // ---- The power-to-flow operating map ----
@@ -180,7 +57,23 @@ QPen LinePen(const oxa::documents::MapLine& line, double dot) {
   return QPen(Qt::black, 1.2 * dot);
 }
 
-bool WriteMap(const QString& path) {
+// The rod line that reaches the highest power at full flow: the highest rod pattern the map shows.
+std::string HighestRodLine(const oxa::documents::OperatingMap& map) {
+  std::string label;
+  double highest = -1;
+  for (const auto& line : map.lines) {
+    if (line.kind != LineKind::RodLine) continue;
+    for (const MapPoint& p : line.points) {
+      if (p.power > highest) {
+        highest = p.power;
+        label = line.label;
+      }
+    }
+  }
+  return label;
+}
+
+bool WriteMap(const QString& path, const QString& revision, const QString& date) {
   auto writer = NewWriter(path, QStringLiteral("Power to Flow Operating Map"), QPageLayout::Landscape);
   QPainter painter(writer.get());
   const double dot = writer->resolution() / 72.0;
@@ -203,6 +96,24 @@ bool WriteMap(const QString& path) {
   painter.setFont(QFont(kFontFamily, 14, QFont::Bold));
   painter.drawText(QRectF(0, 0, page.width(), 28 * dot), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("POWER TO FLOW OPERATING MAP"));
+  // The title block: what the map is, its revision and its date, boxed at the top right.
+  {
+    const QRectF block(page.width() - 230 * dot, 0, 230 * dot, 26 * dot);
+    painter.setPen(QPen(Qt::black, 0.8 * dot));
+    painter.drawRect(block);
+    painter.drawLine(QPointF(block.left(), block.center().y()), QPointF(block.right(), block.center().y()));
+    painter.drawLine(QPointF(block.left() + 120 * dot, block.center().y()),
+                     QPointF(block.left() + 120 * dot, block.bottom()));
+    painter.setFont(QFont(kFontFamily, 7, QFont::Bold));
+    const QRectF top(block.left() + 4 * dot, block.top(), block.width() - 8 * dot, block.height() / 2);
+    painter.drawText(top, Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("OXA BWR SIMULATOR  /  OPERATING MAP"));
+    painter.setFont(QFont(kFontFamily, 7));
+    painter.drawText(QRectF(block.left() + 4 * dot, block.center().y(), 116 * dot, block.height() / 2),
+                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("REVISION %1").arg(revision));
+    painter.drawText(QRectF(block.left() + 124 * dot, block.center().y(), 102 * dot, block.height() / 2),
+                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("DATE %1").arg(date));
+  }
 
   // Operating region.
   QPolygonF region;
@@ -257,13 +168,21 @@ bool WriteMap(const QString& path) {
     painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text, &used);
     legendY += std::max(used.height(), 12 * dot) + 6 * dot;
   };
+  const std::string highest = HighestRodLine(map);
   for (const auto& line : map.lines) {
-    const QPen pen = LinePen(line, dot);
+    QPen pen = LinePen(line, dot);
+    QString label = QString::fromStdString(line.label);
+    if (line.label == highest) {
+      // The highest rod line: drawn heavier, and named so in the legend.
+      pen.setWidthF(2.2 * dot);
+      pen.setColor(Qt::black);
+      label += QStringLiteral(": HIGHEST ROD LINE");
+    }
     QPolygonF polyline;
     for (const MapPoint& p : line.points) polyline << at(p);
     painter.setPen(pen);
     painter.drawPolyline(polyline);
-    legendEntry(pen, QString::fromStdString(line.label));
+    legendEntry(pen, label);
   }
   painter.setPen(Qt::NoPen);
   painter.setBrush(regionColour);
@@ -354,26 +273,14 @@ int main(int argc, char** argv) {
   // Text layout needs a QGuiApplication; no window is shown.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: make_documents CONTENT_DIR OUTPUT_DIR\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: make_documents OUTPUT_DIR REVISION DATE\n");
     return 1;
   }
-  const QString contentDir = QString::fromLocal8Bit(argv[1]);
-  const QString outputDir = QString::fromLocal8Bit(argv[2]);
+  const QString outputDir = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(outputDir);
-  const QString templateText = ReadText(contentDir + QStringLiteral("/template.html"));
-  const QString gettingStarted = ReadText(contentDir + QStringLiteral("/getting-started.html"));
-  if (!templateText.contains(QStringLiteral("@BODY@")) || gettingStarted.isEmpty()) {
-    std::fprintf(stderr, "make_documents: %s lacks template.html or getting-started.html\n", argv[1]);
-    return 1;
-  }
-  bool ok = WriteTextDocument(outputDir + QStringLiteral("/OXA Simulator Manual.pdf"),
-                              QStringLiteral("OXA Simulator Manual"), templateText, ManualBody(contentDir));
-  ok = WriteTextDocument(outputDir + QStringLiteral("/Getting Started.pdf"),
-                         QStringLiteral("Getting Started"), templateText, gettingStarted) &&
-       ok;
-  ok = WriteRodSequence(outputDir + QStringLiteral("/Rod Sequence.pdf")) && ok;
-  ok = WriteMap(outputDir + QStringLiteral("/Map.pdf")) && ok;
-  if (!ok) std::fprintf(stderr, "make_documents: a document could not be written to %s\n", argv[2]);
+  const bool ok = WriteMap(outputDir + QStringLiteral("/Map.pdf"), QString::fromLocal8Bit(argv[2]),
+                           QString::fromLocal8Bit(argv[3]));
+  if (!ok) std::fprintf(stderr, "make_documents: the map could not be written to %s\n", argv[1]);
   return ok ? 0 : 1;
 }
