@@ -1,6 +1,8 @@
 #include "core/backtrack.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "core/scheduler.h"
 #include "core/sim.h"
@@ -40,13 +42,86 @@ std::deque<double> Backtrack::CheckpointTimes() const {
   return times;
 }
 
+namespace {
+
+// Two values of the record are the same when their bytes are (so that -0.0 and 0.0, or two NaNs, are
+// told apart as a restore must), or, for texts and lists, when they compare equal.
+template <class T>
+bool Same(const T& a, const T& b) {
+  if constexpr (std::is_trivially_copyable_v<T>) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+  } else {
+    return a == b;
+  }
+}
+
+// The plant values of `target` that differ from `key`'s, as setters.
+std::vector<std::function<void(PlantState&)>> PlantDelta(const PlantState& key, const PlantState& target) {
+  std::vector<std::function<void(PlantState&)>> sets;
+#define OXA_DELTA_FIELD(type, name, unit, min, max, kind) \
+  if (!Same(key.name, target.name))                       \
+    sets.emplace_back([value = target.name](PlantState& s) { s.name = value; });
+  OXA_PLANT_STATE_FIELDS(OXA_DELTA_FIELD)
+#undef OXA_DELTA_FIELD
+  return sets;
+}
+
+// The controls of `target` that `key` holds otherwise, by handle (a control the key never held reads
+// blank there).
+std::vector<std::pair<ControlId, Control>> ViewDelta(const ViewState& key, const ViewState& target) {
+  std::vector<std::pair<ControlId, Control>> changed;
+  const ControlId count = static_cast<ControlId>(ControlHandleCount());
+  for (ControlId id = 0; id < count; ++id) {
+    const Control& now = target.Get(id);
+    if (!(now == key.Get(id))) changed.emplace_back(id, now);
+  }
+  return changed;
+}
+
+}  // namespace
+
+Checkpoint Backtrack::Rebuild(const Point& point) const {
+  Checkpoint c = *point.key;
+  for (const auto& set : point.plant) set(c.state);
+  for (const auto& [id, control] : point.view) c.view[id] = control;
+  c.run = point.run;
+  c.malfunctions = point.malfunctions;
+  c.certification = point.certification;
+  c.rng = point.rng;
+  c.ticksCompleted = point.ticksCompleted;
+  c.beepCount = point.beepCount;
+  c.now = point.time;
+  c.nextTickAt = point.nextTickAt;
+  return c;
+}
+
 void Backtrack::OnTick() {
   if (replaying_) return;
   const double now = sim_.scheduler.Now();
   if (!points_.empty() && now - points_.back().time < interval_) return;
-  std::optional<Checkpoint> checkpoint = TakeCheckpoint(sim_);
-  if (!checkpoint) return;
-  points_.push_back({now, std::move(*checkpoint)});
+  if (!WhyNoCheckpoint(sim_).empty()) return;
+  Point point;
+  point.time = now;
+  if (points_.empty() || sinceKey_ + 1 >= kKeyEvery) {
+    std::optional<Checkpoint> checkpoint = TakeCheckpoint(sim_);
+    if (!checkpoint) return;
+    point.key = std::make_shared<const Checkpoint>(std::move(*checkpoint));
+    point.isKey = true;
+    sinceKey_ = 0;
+  } else {
+    point.key = points_.back().key;
+    point.plant = PlantDelta(point.key->state, sim_.state);
+    point.view = ViewDelta(point.key->view, sim_.view);
+    ++sinceKey_;
+  }
+  point.run = sim_.run;
+  point.malfunctions = sim_.malfunctions;
+  point.certification = sim_.certification;
+  point.rng = sim_.rng;
+  point.ticksCompleted = sim_.ticksCompleted;
+  point.beepCount = sim_.beepCount;
+  point.nextTickAt = NextTickAt(sim_);
+  points_.push_back(std::move(point));
   Trim();
 }
 
@@ -71,7 +146,7 @@ std::string Backtrack::RewindTo(VirtualClock& clock, double time) {
   auto point = std::upper_bound(points_.begin(), points_.end(), time,
                                 [](double t, const Point& p) { return t < p.time; });
   --point;
-  RestoreCheckpoint(sim_, clock, point->checkpoint);
+  RestoreCheckpoint(sim_, clock, Rebuild(*point));
   // The inputs after the checkpoint up to `time`, each at its moment, as they were given.
   replaying_ = true;
   auto input = std::find_if(inputs_.begin(), inputs_.end(),
@@ -86,6 +161,9 @@ std::string Backtrack::RewindTo(VirtualClock& clock, double time) {
   // A new history starts here.
   inputs_.erase(input, inputs_.end());
   points_.erase(point + 1, points_.end());
+  // The next checkpoint goes on from the group of the one restored.
+  sinceKey_ = 0;
+  for (auto it = points_.rbegin(); it != points_.rend() && !it->isKey; ++it) ++sinceKey_;
   return {};
 }
 

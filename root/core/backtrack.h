@@ -4,12 +4,21 @@
 // up to it on the virtual clock, deadline by deadline as the desktop program runs them. The run then
 // stands at that second, exactly as it stood then, bit for bit; what followed is dropped (a new history
 // starts there).
+//
+// Memory: a checkpoint is mostly the view (some 600 controls) and the plant record, and little of either
+// changes in ten seconds. So every kKeyEvery-th checkpoint is kept whole (a key) and the others as the
+// plant values and controls that differ from their key, with the small parts (the run's data, the
+// malfunctions, the random generator, the counters) whole. A rewind rebuilds the checkpoint from its key.
 #pragma once
 
 #include <cstddef>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/checkpoint.h"
 #include "core/input.h"
@@ -49,10 +58,24 @@ class Backtrack {
   std::string RewindTo(VirtualClock& clock, double time);
 
  private:
+  // Checkpoints in a group with one key: ten minutes at one every 10 s.
+  static constexpr std::size_t kKeyEvery = 60;
+
   struct Point {
     double time;
-    Checkpoint checkpoint;
+    std::shared_ptr<const Checkpoint> key;  // whole; this point is the key when its deltas are empty
+    std::vector<std::function<void(PlantState&)>> plant;  // the plant values that differ from the key's
+    std::vector<std::pair<ControlId, Control>> view;      // the controls that differ from the key's
+    RunData run;
+    MalfunctionSet malfunctions;
+    CertificationSession certification;
+    Rng rng;
+    long long ticksCompleted = 0;
+    int beepCount = 0;
+    double nextTickAt = 0;
+    bool isKey = false;
   };
+  Checkpoint Rebuild(const Point& point) const;
   void OnTick();
   void OnInput(const Input& input);
   void Trim();
@@ -61,6 +84,7 @@ class Backtrack {
   double interval_;
   double span_;
   std::deque<Point> points_;
+  std::size_t sinceKey_ = 0;
   std::deque<LoggedInput> inputs_;
   bool replaying_ = false;
   Observers<>::Token tickToken_;

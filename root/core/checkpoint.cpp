@@ -24,11 +24,15 @@ std::optional<Checkpoint> TakeCheckpoint(const Sim& sim) {
   c.ticksCompleted = sim.ticksCompleted;
   c.beepCount = sim.beepCount;
   c.now = sim.scheduler.Now();
+  c.nextTickAt = NextTickAt(sim);
+  return c;
+}
+
+double NextTickAt(const Sim& sim) {
   // Between ticks the driver sleeps until its next tick; in a listener of the completed tick it is about
   // to sleep its second.
   const std::optional<double> deadline = sim.scheduler.NextDeadline();
-  c.nextTickAt = deadline ? *deadline : c.now + 1.0;
-  return c;
+  return deadline ? *deadline : sim.scheduler.Now() + 1.0;
 }
 
 void RestoreCheckpoint(Sim& sim, VirtualClock& clock, const Checkpoint& checkpoint) {

@@ -36,6 +36,8 @@ struct Checkpoint {
 std::string WhyNoCheckpoint(const Sim& sim);
 // The checkpoint of `sim` now; empty when WhyNoCheckpoint says why not.
 std::optional<Checkpoint> TakeCheckpoint(const Sim& sim);
+// When the driver's next tick starts, at a tick boundary (a checkpoint's nextTickAt).
+double NextTickAt(const Sim& sim);
 // Drops every activity and pending input of `sim`, puts the checkpoint's values back, sets `clock` (the
 // simulator's) to the checkpoint's time and starts the driver at the checkpoint's next tick, skipping
 // the start-of-run rules. The host is told of no window (every control of the view is marked changed, so

@@ -55,7 +55,7 @@ constexpr MalfunctionDefinition kLibrary[] = {
      "When the reactor scrams, only part of the rods' worth goes in (severity: the fraction that fails, 1 "
      "all rods). Clearing it is the alternate rod insertion: the rods then go in.",
      "A scram alarm with power still high on the APRM; the recirculation runs back and the feed pumps trip "
-     "as on any scram; level falls, pressure rises.",
+     "as on any scram; level falls and the emergency cooling starts on low level.",
      "Confirm the scram failed (APRM above the downscale); scram manually again and place the mode switch "
      "in SHUTDOWN; reduce core flow to its minimum; keep level with emergency cooling; clear the malfunction "
      "to insert the rods by the alternate means."},
@@ -68,8 +68,8 @@ constexpr MalfunctionDefinition kLibrary[] = {
     {"NI01", "Nuclear instruments", "SRM fails upscale", A::InstrumentHigh, kSRMInstrument, kNoParameters, true,
      "The source range monitor reads the top of its scale whatever the flux.",
      "The SRM count rate at 1E+06 cps; the SRM upscale rod block below IRM range 6.",
-     "Compare with the IRM and the period: a real rise shows on both. Bypass reasoning is not modelled: the "
-     "block stays until the instrument is repaired (cleared) or the IRM ranges are above the SRM's."},
+     "Compare with the IRM and the period: a real rise shows on both. The rod block stays until the "
+     "instrument is repaired (cleared) or the IRM is on range 6 or above."},
     {"NI02", "Nuclear instruments", "SRM fails downscale", A::InstrumentLow, kSRMInstrument, kNoParameters, true,
      "The source range monitor reads zero counts.",
      "The SRM count rate at 0; the SRM downscale rod block below IRM range 3.",
@@ -211,8 +211,8 @@ constexpr MalfunctionDefinition kLibrary[] = {
      "above 865 psig in RUN."},
     {"TC05", "Steam and turbine", "Turbine trip", A::TurbineTrip, 0, kNoParameters, false,
      "The turbine trips: stop valves closed, breaker open, the turbine coasts down.",
-     "TURBINE GENERATOR TRIP; at 30 percent power or more the turbine valve closure scram; pressure rises, "
-     "the bypass opens.",
+     "TURBINE GENERATOR TRIP; at power the pressure jumps: the high-pressure scram (or, at 30 percent power "
+     "or more, the turbine control valve fast closure scram), the relief valves, the bypass opens.",
      "Take the scram's immediate actions; confirm the turbine coasts to its turning gear."},
     {"TC06", "Steam and turbine", "Generator breaker trip (load rejection)", A::GeneratorBreakerTrip, 0,
      kNoParameters, false,
@@ -232,7 +232,8 @@ constexpr MalfunctionDefinition kLibrary[] = {
      "allows."},
     {"TC09", "Steam and turbine", "Relief valve stuck open", A::ReliefValveStuckOpen, 0, kNoParameters, false,
      "A safety relief valve opens and stays open: the vessel blows down to the suppression pool.",
-     "RPV PRESS and level falling; in RUN the low steam-line pressure isolation and scram at 865 psig.",
+     "RPV PRESS and level falling: the low-level scram, then in RUN at 865 psig the low steam-line pressure "
+     "isolation.",
      "Scram before the isolation; keep level with feed and the emergency cooling while the vessel "
      "depressurises."},
     {"TC10", "Steam and turbine", "Small steam line break", A::SmallSteamLineBreak, 0, kNoParameters, false,

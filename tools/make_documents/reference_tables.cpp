@@ -28,6 +28,7 @@
 #include "core/format.h"
 #include "core/host.h"
 #include "core/initial_conditions.h"
+#include "core/malfunctions.h"
 #include "core/plant_parameters.h"
 #include "core/plant_state.h"
 #include "core/scheduler.h"
@@ -604,6 +605,34 @@ void WriteRodSequence(const CoreMap& map, const std::map<int, int>& startGroups,
   out << "</tbody>\n</table>\n";
 }
 
+// ---- The instructor's malfunctions ----
+
+void WriteMalfunctions(std::ostream& out) {
+  std::string category;
+  for (const oxa::MalfunctionDefinition& d : oxa::MalfunctionLibrary()) {
+    if (d.category != category) {
+      if (!category.empty()) out << "</tbody>\n</table>\n";
+      category = std::string(d.category);
+      out << "<table class=\"reference compact malfunctions\">\n<caption>Malfunctions: " << Escape(category)
+          << "</caption>\n<thead><tr><th>Id</th><th>Malfunction</th><th>What the plant does</th>"
+             "<th>Expect</th><th>Response</th></tr></thead>\n<tbody>\n";
+    }
+    std::string name = Escape(std::string(d.name));
+    std::string parameters;
+    if ((d.parameters & oxa::kTakesRod) != 0) parameters += "rod=ROD; ";
+    if (const std::string rate = oxa::RateMeaning(d); !rate.empty()) parameters += "rate: " + rate + "; ";
+    if (const std::string severity = oxa::SeverityMeaning(d); !severity.empty())
+      parameters += "severity: " + severity + "; ";
+    if (!parameters.empty())
+      name += "<br><small>" + Escape(parameters.substr(0, parameters.size() - 2)) + "</small>";
+    if (!d.clearable) name += "<br><small>cannot be cleared</small>";
+    out << "<tr><td>" << Escape(std::string(d.id)) << "</td><td>" << name << "</td><td>"
+        << Escape(std::string(d.effect)) << "</td><td>" << Escape(std::string(d.indications)) << "</td><td>"
+        << Escape(std::string(d.response)) << "</td></tr>\n";
+  }
+  if (!category.empty()) out << "</tbody>\n</table>\n";
+}
+
 bool WriteFile(const std::filesystem::path& path, const std::string& text) {
   const std::filesystem::path temporary = path.string() + ".part";
   {
@@ -631,7 +660,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "reference_tables: %s\n", error.c_str());
     return 1;
   }
-  std::ostringstream instruments, fields, ics, core, sequence;
+  std::ostringstream instruments, fields, ics, core, sequence, malfunctions;
+  WriteMalfunctions(malfunctions);
   WriteInstruments(instruments);
   WriteFields(fields);
   WriteInitialConditions(ics);
@@ -647,6 +677,7 @@ int main(int argc, char** argv) {
   ok = WriteFile(dir / "initial-conditions.html", ics.str()) && ok;
   ok = WriteFile(dir / "core-map.html", core.str()) && ok;
   ok = WriteFile(dir / "rod-sequence.html", sequence.str()) && ok;
+  ok = WriteFile(dir / "malfunctions.html", malfunctions.str()) && ok;
   if (!ok) std::fprintf(stderr, "reference_tables: cannot write into %s\n", argv[2]);
   return ok ? 0 : 1;
 }
