@@ -613,17 +613,22 @@ void Controller::OpenInstructor() {
   }
   if (!instructor_) {
     instructor_ = std::make_unique<InstructorWindow>(*this);
-    // Beside the panel: on a second screen where there is one.
+    // Beside the panel: on a second screen where there is one; wholly on its screen, frame included.
+    QRect area = screen();
     const QList<QScreen*> screens = QGuiApplication::screens();
     if (screens.size() > 1 && options_.screen.isEmpty()) {
       const QScreen* primary = QGuiApplication::primaryScreen();
       for (const QScreen* s : screens) {
         if (s != primary) {
-          instructor_->move(s->availableGeometry().topLeft());
+          area = s->availableGeometry();
           break;
         }
       }
     }
+    const QMargins frame(8, 40, 8, 8);  // a generous title bar and borders, before the window has any
+    const QSize size = instructor_->size().boundedTo(area.size().shrunkBy(frame));
+    instructor_->resize(size);
+    instructor_->move(area.right() - frame.right() - size.width(), area.top() + frame.top());
   }
   instructor_->Refresh();
   instructor_->show();

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSlider>
 #include <QSplitter>
 #include <QTimer>
@@ -228,6 +229,10 @@ InstructorWindow::InstructorWindow(Controller& controller) : controller_(control
   layout->addWidget(back);
   layout->addWidget(split, 1);
   resize(1000, 700);
+  setMinimumSize(600, 420);
+  // Ctrl+W closes it, as it closes the program's viewers.
+  auto* close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+  connect(close, &QShortcut::activated, this, &QWidget::close);
 
   BuildLibrary();
   ShowSelected();
@@ -396,7 +401,9 @@ void InstructorWindow::Refresh() {
     const std::optional<double> earliest = station->backtrack().Earliest();
     timeline_->setEnabled(earliest.has_value());
     if (earliest) {
-      const bool atEnd = timeline_->value() >= timeline_->maximum();
+      // At the present moment unless the instructor has moved it back.
+      const bool atEnd = !timelineSet_ || timeline_->value() >= timeline_->maximum();
+      timelineSet_ = true;
       timeline_->setRange(static_cast<int>(std::ceil(*earliest)), static_cast<int>(std::floor(now)));
       if (atEnd) timeline_->setValue(timeline_->maximum());
     }

@@ -62,6 +62,7 @@ class InstructorWindow : public QWidget {
   std::size_t eventsShown_ = 0;
   bool refreshing_ = false;
   bool refreshPending_ = false;
+  bool timelineSet_ = false;  // its range has been set once
 };
 
 }  // namespace oxa::ui
