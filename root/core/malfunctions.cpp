@@ -57,8 +57,9 @@ constexpr MalfunctionDefinition kLibrary[] = {
      "A scram alarm with power still high on the APRM; the recirculation runs back and the feed pumps trip "
      "as on any scram; level falls and the emergency cooling starts on low level.",
      "Confirm the scram failed (APRM above the downscale); scram manually again and place the mode switch "
-     "in SHUTDOWN; reduce core flow to its minimum; keep level with emergency cooling; clear the malfunction "
-     "to insert the rods by the alternate means."},
+     "in SHUTDOWN; watch the level, which the emergency cooling keeps once the feed pumps have tripped (in "
+     "OXA they trip on every scram); clear the malfunction to insert the rods by the alternate means. A "
+     "real plant would also trip the recirculation pumps and inject boron, which OXA does not model."},
     {"RD06", "Control rods", "Automatic scram fails", A::AutomaticScramFails, 0, kNoParameters, true,
      "The automatic scram signals are annunciated, but the reactor protection's automatic channels do not "
      "open the scram valves; the manual scram still works.",
@@ -71,8 +72,8 @@ constexpr MalfunctionDefinition kLibrary[] = {
      "Compare with the IRM and the period: a real rise shows on both. The rod block stays until the "
      "instrument is repaired (cleared) or the IRM is on range 6 or above."},
     {"NI02", "Nuclear instruments", "SRM fails downscale", A::InstrumentLow, kSRMInstrument, kNoParameters, true,
-     "The source range monitor reads zero counts.",
-     "The SRM count rate at 0; the SRM downscale rod block below IRM range 3.",
+     "The source range monitor reads the bottom of its scale.",
+     "The SRM count rate at 1 cps; the SRM downscale rod block below IRM range 3.",
      "Compare with the IRM; do not withdraw rods on the SRM alone. Continue only once the instrument is "
      "restored (cleared)."},
     {"NI03", "Nuclear instruments", "SRM fails as is", A::InstrumentAsIs, kSRMInstrument, kNoParameters, true,
@@ -109,12 +110,14 @@ constexpr MalfunctionDefinition kLibrary[] = {
     // Vessel instruments.
     {"VI01", "Vessel instruments", "Level indication fails high", A::InstrumentHigh, kRPVLevelInstrument,
      kNoParameters, true,
-     "The level transmitter reads the top of the wide range. The level controller acts on it: it reduces feed "
-     "flow and the true level falls.",
-     "RPV LEVEL at 220 and the high and high-high level alarms, which trip the feed pumps and the turbine; "
-     "feed flow below steam flow.",
+     "The level transmitter reads the top of the wide range. The level controller acts on it and cuts feed "
+     "flow; protection, the runback and the emergency cooling starts read the same failed level.",
+     "RPV LEVEL at 220: the high and high-high level alarms; at power the high-high trip of the turbine and "
+     "the feed pumps and the scram that follows. The true level then falls with no low-level alarm and no "
+     "emergency cooling start.",
      "Compare steam and feed flow: feed below steam with a high level reading means the true level is "
-     "falling. Control feed by hand; expect the low-level scram on the true level."},
+     "falling. After the trip the level instrument must be repaired (cleared) before anything that reads "
+     "level protects the core; then restart a feed pump to recover the level."},
     {"VI02", "Vessel instruments", "Level indication fails low", A::InstrumentLow, kRPVLevelInstrument,
      kNoParameters, true,
      "The level transmitter reads the bottom of the wide range. The level controller acts on it: feed flow "
@@ -193,7 +196,7 @@ constexpr MalfunctionDefinition kLibrary[] = {
      "The pressure regulator's output goes low: it throttles the steam and the pressure rises rate psi each "
      "second above its set point.",
      "RPV PRESS rising: the high-pressure alarm at 1020 psig, the high-pressure scram above 1070 psig, the "
-     "relief valves above 1090.",
+     "relief valves lifting above 1090 (their alarm line above 1120).",
      "Reduce power with core flow at once; scram before the high-pressure scram if the pressure goes on "
      "rising."},
     {"TC03", "Steam and turbine", "Bypass valves fail closed", A::BypassFailsClosed, 0, kNoParameters, true,
@@ -237,21 +240,21 @@ constexpr MalfunctionDefinition kLibrary[] = {
      "Scram before the isolation; keep level with feed and the emergency cooling while the vessel "
      "depressurises."},
     {"TC10", "Steam and turbine", "Small steam line break", A::SmallSteamLineBreak, 0, kNoParameters, false,
-     "A steam line breaks inside the drywell: drywell pressure rises, the feed pumps trip.",
+     "A steam line breaks inside the drywell: drywell pressure rises; in OXA the feed pumps trip with it.",
      "DRYWELL HIGH PRESSURE SCRAM; HPCI, LPCI and core spray initiate; pressure falls slowly, level falls.",
      "Take the scram's immediate actions; confirm the emergency cooling injects; open the emergency cooling "
      "window to watch the flows."},
     {"TC11", "Steam and turbine", "Design-basis LOCA", A::DesignBasisLOCA, 0, kNoParameters, false,
-     "The largest pipe breaks: the vessel blows down in about a minute.",
-     "DRYWELL HIGH PRESSURE SCRAM; pressure falls fast, level falls to the bottom of the range; LPCI and core "
-     "spray inject once the pressure is below their permissives.",
+     "The largest pipe breaks: the vessel blows down in a quarter of a minute (about 70 psi a second).",
+     "DRYWELL HIGH PRESSURE SCRAM; pressure falls fast and level with it; LPCI and core spray inject once the "
+     "pressure is below their permissives and refill the vessel.",
      "Take the scram's immediate actions; confirm LPCI and core spray inject and recover level."},
     // Emergency core cooling.
     {"EC01", "Emergency cooling", "HPCI fails to start", A::HPCIFails, 0, kNoParameters, true,
      "The high-pressure coolant injection system does not start or inject when it is called for.",
      "On low level or high drywell pressure HPCI shows no flow.",
-     "Confirm RCIC injects; restore feed; depressurise to let the low-pressure systems inject if level keeps "
-     "falling."},
+     "Confirm RCIC injects and restore feed; if level keeps falling, LPCI and core spray inject once the "
+     "vessel pressure is below their permissives."},
     {"EC02", "Emergency cooling", "RCIC fails to start", A::RCICFails, 0, kNoParameters, true,
      "The reactor core isolation cooling system does not start or inject.",
      "On low level RCIC shows no flow.",
