@@ -41,7 +41,8 @@ SECTION_SETS = [
 ]
 # Extra sections a page may add before the last of its three.
 EXTRA_SECTIONS = {"Set points", "Alarm messages", "Step by step", "The five objectives",
-                  "The initial conditions", "Contents", "Scram signals", "The systems"}
+                  "The initial conditions", "Contents", "Scram signals", "The systems",
+                  "The malfunctions", "Exercise scripts"}
 FORBIDDEN = [
     (re.compile(r"TODO|XXX|\{\{"), "unfinished text"),
 ]
