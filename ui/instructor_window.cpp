@@ -208,9 +208,16 @@ InstructorWindow::InstructorWindow(Controller& controller) : controller_(control
   events_->setObjectName(QStringLiteral("oxaEventLog"));
   auto* save = new QPushButton(QStringLiteral("Save session..."));
   save->setObjectName(QStringLiteral("oxaSaveSession"));
+  auto* help = new QPushButton(QStringLiteral("Help"));
+  help->setObjectName(QStringLiteral("oxaInstructorHelp"));
   auto* logLayout = new QVBoxLayout(log);
   logLayout->addWidget(events_);
-  logLayout->addWidget(save);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(save, 1);
+  buttons->addWidget(help);
+  logLayout->addLayout(buttons);
+  connect(help, &QPushButton::clicked, this,
+          [this] { controller_.ShowHelpTopic("Instructor Station.htm", "Main"); });
   connect(save, &QPushButton::clicked, this, [this] { SaveSession(); });
 
   auto* right = new QWidget;
