@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -51,8 +52,12 @@ class InstructorGuiTest : public QObject {
  private slots:
   void anExerciseRewoundAndSavedReplaysHeadless() {
     double wall = 1000;
+    // A copy of the program's files: the test saves a custom IC.
+    QTemporaryDir data;
+    std::filesystem::copy(OXA_GUI_DATA_DIR, data.path().toStdString(),
+                          std::filesystem::copy_options::recursive);
     Controller::Options options;
-    options.dataDir = OXA_GUI_DATA_DIR;
+    options.dataDir = data.path().toStdString();
     options.screen = QRect(0, 0, 1280, 1024);
     options.wallSeconds = [&wall] { return wall; };
     options.startTimeOfDay = kStart;
@@ -104,6 +109,21 @@ class InstructorGuiTest : public QObject {
     wall += 30;                             // frozen: nothing moves
     c.Pump();
     QCOMPARE(c.PlantTime(), static_cast<double>(back));
+    // The moment gone back to, kept as a custom IC from the panel's menu while frozen.
+    const auto give = [&c](oxa::InputKind kind, const char* control, const char* text = "") {
+      oxa::Input input;
+      input.kind = kind;
+      input.control = control;
+      input.text = text;
+      c.Give(std::move(input));
+    };
+    const oxa::PlantState atBack = c.sim().state;
+    give(oxa::InputKind::Click, "frmPanel.mnuSaveIC");
+    give(oxa::InputKind::Text, "frmPopSnapIC.txtCustomICName", "BEFORE THE TRIP");
+    give(oxa::InputKind::Click, "frmPopSnapIC.cmdSaveIC");
+    QVERIFY(std::filesystem::exists(data.filePath(QStringLiteral("IC1.dat")).toStdString()));
+    QCOMPARE(c.PlantTime(), static_cast<double>(back));
+    QCOMPARE(c.sim().state.RPVLevel, atBack.RPVLevel);
 
     // Again, and this time the trainee answers: one feed pump stopped; the controller repaired later.
     Find<QCheckBox>(station, "oxaInstructorFreeze")->click();
@@ -146,13 +166,21 @@ class InstructorGuiTest : public QObject {
     replay.ic = header->ic;
     replay.ticks = header->ticks;
     replay.clockSeconds = *header->clockSeconds;
-    replay.dataDir = OXA_GUI_DATA_DIR;
+    // On the program's files as the session found them (it saves its own custom IC).
+    QTemporaryDir fresh;
+    std::filesystem::copy(OXA_GUI_DATA_DIR, fresh.path().toStdString(),
+                          std::filesystem::copy_options::recursive);
+    replay.dataDir = fresh.path().toStdString();
     const oxa::Status parsed = oxa::ParseScriptText(text.str(), replay.script);
     QVERIFY2(parsed.ok, parsed.message.c_str());
     oxa::HeadlessRunner runner(replay);
     const oxa::Status ran = runner.Run();
     QVERIFY2(ran.ok, ran.message.c_str());
-    const std::string difference = oxa::testing::StateDifference(c.sim().state, runner.sim().state);
+    // The slot file's path names the folder the program writes into, which is another one here.
+    oxa::PlantState replayed = runner.sim().state;
+    QVERIFY(replayed.ICFilePath.ends_with("IC1.dat"));
+    replayed.ICFilePath = c.sim().state.ICFilePath;
+    const std::string difference = oxa::testing::StateDifference(c.sim().state, replayed);
     QVERIFY2(difference.empty(), difference.c_str());
   }
 
