@@ -2,7 +2,8 @@
 //
 //   oxa [--ic N [--slot K]] [--data DIR] [--speed X] [--script FILE]
 //   oxa --screenshot DIR [--ic N] [--ticks T] [--script FILE] [--size WxH]
-//   oxa --report SCRIPT OUT.pdf [--ic N [--slot K]] [--lesson L [--step S]] [--objective O] [--ticks T]
+//   oxa --report SCRIPT OUT.pdf [--start] [--ic N [--slot K]] [--lesson L [--step S]] [--objective O]
+//   [--ticks T]
 //       [--page a4|letter] [--data DIR]
 //
 // The second form runs on the virtual clock to tick T, saves a PNG of every shown window into DIR and
@@ -40,7 +41,8 @@ constexpr int kUsageError = 2;
 constexpr const char* kUsage =
     "Usage: oxa [--ic N [--slot K]] [--data DIR] [--speed X] [--script FILE]\n"
     "       oxa --screenshot DIR [--ic N] [--ticks T] [--script FILE] [--size WxH]\n"
-    "       oxa --report SCRIPT OUT.pdf [--ic N [--slot K]] [--lesson L [--step S]] [--objective O]\n"
+    "       oxa --report SCRIPT OUT.pdf [--start] [--ic N [--slot K]] [--lesson L [--step S]]\n"
+    "                                   [--objective O]\n"
     "                                   [--ticks T] [--page a4|letter] [--data DIR]\n"
     "OXA, a BWR nuclear plant training simulator.\n"
     "\n"
@@ -54,6 +56,7 @@ constexpr const char* kUsage =
     "  --size WxH         screen size for the screenshot (default 1024x768)\n"
     "  --report SCRIPT OUT.pdf\n"
     "                     play SCRIPT as oxa-sim does and write the run's debrief report to OUT.pdf\n"
+    "  --start            with --report: the script starts at the title screen, as oxa-sim --start\n"
     "  --lesson L, --step S, --objective O\n"
     "                     the run of the report, as oxa-sim takes them\n"
     "  --ticks T          with --report: ticks to run (default: two minutes past the last action)\n"
@@ -114,6 +117,10 @@ Parsed ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& e
       error = "unexpected argument '" + arg + "' (options start with --; see --help)";
       return Parsed::Error;
     }
+    if (arg == "--start") {
+      line.values["start"] = "";
+      continue;
+    }
     if (arg == "--report") {
       // Two values: the script and the report.
       if (i + 2 >= argc) {
@@ -161,6 +168,7 @@ int Report(const CommandLine& line, const char* argv0, int ic, int slot) {
   request.script = std::filesystem::path(line.Value("report"));
   request.out = std::filesystem::path(line.Value("report-out"));
   request.ic = line.Has("ic") ? ic : 6;  // as oxa-sim: 100 percent power unless told
+  request.start = line.Has("start");
   if (slot != 0) request.slot = slot;
   request.dataDir = line.Has("data") ? std::filesystem::path(line.Value("data"))
                                      : oxa::DefaultDataDir(oxa::ExecutablePath(argv0));
@@ -247,7 +255,7 @@ int main(int argc, char** argv) {
   }
 
   if (line.Has("report")) return Report(line, argv[0], ic, slot);
-  for (const char* reportOnly : {"lesson", "step", "objective", "page"}) {
+  for (const char* reportOnly : {"lesson", "step", "objective", "page", "start"}) {
     if (line.Has(reportOnly)) return Fail(std::string("--") + reportOnly + " goes with --report");
   }
 

@@ -253,6 +253,7 @@ Status MakeReportFromScript(const ReportRequest& request) {
   Status parsed = ParseScriptFile(request.script, options.script);
   if (!parsed.ok) return parsed;
   options.dataDir = request.dataDir;
+  options.start = request.start;
   options.ic = request.ic;
   options.slot = request.slot;
   options.lesson = request.lesson;

@@ -29,6 +29,8 @@ struct ReportRequest {
   std::filesystem::path script;
   std::filesystem::path out;
   std::filesystem::path dataDir = "Data";
+  // The script starts at program start (the title screen) and drives every window, as oxa-sim --start.
+  bool start = false;
   int ic = 6;
   std::optional<int> slot;
   std::optional<int> lesson;

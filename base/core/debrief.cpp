@@ -33,18 +33,29 @@ std::string Trimmed(std::string text) {
 DebriefContent MakeDebrief(const Sim& sim, const Recorder& recorder, double startTimeOfDay) {
   const PlantState& s = sim.state;
   DebriefContent debrief;
-  const std::string ic = s.ICName.empty() ? "IC " + std::to_string(static_cast<int>(s.ICNumber)) : s.ICName;
-  debrief.title = "OXA DEBRIEF - " + ic;
+  std::string ic = s.ICName.empty() ? "IC " + std::to_string(static_cast<int>(s.ICNumber)) : s.ICName;
 
-  // The facts of the run.
-  const int objective = static_cast<int>(s.ObjectiveNumber);
-  const int lesson = static_cast<int>(static_cast<double>(s.LessonNumber));
+  // The facts of the last run, as it started: a lesson's flags are cleared when the trainee leaves it.
+  const Marker* run = nullptr;
+  for (const Marker& marker : recorder.Markers()) {
+    if (marker.kind == MarkerKind::Run) run = &marker;
+  }
+  const auto atStart = [&](std::string_view field, double now) {
+    const auto channel = Recorder::FindChannel(field);
+    const auto value = run != nullptr && channel ? recorder.ValueAt(*channel, run->time) : std::nullopt;
+    return static_cast<int>(value.value_or(now));
+  };
+  const int objective = atStart("ObjectiveNumber", static_cast<double>(s.ObjectiveNumber));
+  const int lesson = atStart("LessonNumber", static_cast<double>(s.LessonNumber));
+  const int tutorial = atStart("TutorialActive", static_cast<double>(s.TutorialActive));
+  if (run != nullptr && run->text != "run") ic = run->text;
+  debrief.title = "OXA DEBRIEF - " + ic;
   std::string what = "Free run";
   if (objective >= 1 && objective <= 5) {
     what = "Examination objective " + std::to_string(objective);
-  } else if (s.TutorialActive != 0 && lesson == 7) {
+  } else if (tutorial != 0 && lesson == 7) {
     what = "Demonstration";
-  } else if (s.TutorialActive != 0 && lesson > 0) {
+  } else if (tutorial != 0 && lesson > 0) {
     what = "Lesson " + std::to_string(lesson);
   }
   debrief.facts.push_back({"Initial condition", ic});
@@ -60,7 +71,7 @@ DebriefContent MakeDebrief(const Sim& sim, const Recorder& recorder, double star
   if (ended.empty()) ended = sim.activeRuns > 0 ? "still running when the debrief was made" : "run ended";
   if (s.ScramActive != 0) ended += " (reactor scrammed)";
   debrief.facts.push_back({"How it ended", ended});
-  if (objective >= 1 && objective <= 6) {
+  if (objective >= 1 && objective <= 5) {
     debrief.facts.push_back({"Score", CsvNumber(static_cast<double>(s.Score)) + " points (" +
                                           CsvNumber(static_cast<double>(s.CarriedScore)) + " carried)"});
   }
