@@ -50,7 +50,7 @@ CONTENTS = [
     ("Lessons", [
         "Tutorial.htm", "Startup Criticality.htm", "Startup Heatup.htm", "Startup Turbine Startup.htm",
         "Transients.htm", "Accidents.htm"]),
-    ("Menus", ["IC.htm", "Custom.htm"]),
+    ("Menus", ["IC.htm", "Custom.htm", "Trends and Debrief.htm"]),
     ("Certification", [
         "Certification.htm", "Button Simulator Exam.htm", "Button Written Exam.htm",
         "Label Certification Status.htm", "Label Simulator Exam Score.htm", "Label Written Exam Score.htm",
@@ -174,6 +174,8 @@ KEYWORDS = {
                       "small steam line break", "stuck-open relief valve"],
     "IC.htm": ["initial conditions", "IC", "SOURCE RANGE", "INTERMEDIATE RANGE", "20 PERCENT POWER",
                "100 PERCENT POWER", "main menu"],
+    "Trends and Debrief.htm": ["trend window", "trends", "pens", "power-to-flow map, live", "operating point",
+                               "debrief report", "CSV export", "Ctrl+T", "Ctrl+M"],
     "Custom.htm": ["custom IC", "Save As New IC", "CUSTOM IC SELECTION", "snapshot", "LOAD IC", "DELETE IC"],
     "Certification.htm": ["certification", "STUDENT LOGIN", "REGISTER", "REACTOR OPERATOR CERTIFICATION",
                           "CLEAR ALL EXAM DATA"],
