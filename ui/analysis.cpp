@@ -81,6 +81,9 @@ TrendWindow* Analysis::OpenTrend() {
     trend->setParent(owner_, Qt::Window);
   }
   trend->move(trend->pos() + QPoint(30, 30) * static_cast<int>(trends_.size()));
+  // A new window starts with a preset's pens, the next preset for each window open: Reactor, then Vessel...
+  const std::vector<TrendPreset>& presets = TrendPresets();
+  trend->ApplyPreset(presets[trends_.size() % presets.size()].name);
   trends_.push_back(trend);
   trend->show();
   return trend;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <ostream>
+#include <type_traits>
 
 #include "core/sim.h"
 
@@ -18,6 +19,73 @@ const ControlId& AlarmList() {
 
 bool SameBits(double a, double b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Where each channel's value lies in the record: its byte offset and size, in channel order.
+struct ValueBytes {
+  std::size_t offset;
+  std::size_t size;
+};
+
+template <class T>
+struct IsArray : std::false_type {};
+template <class E, std::size_t N>
+struct IsArray<std::array<E, N>> : std::true_type {};
+
+template <class T>
+constexpr bool kNumeric = std::is_same_v<T, Int16> || std::is_same_v<T, double> || std::is_same_v<T, Number>;
+
+const std::vector<ValueBytes>& ChannelBytes() {
+  static const std::vector<ValueBytes> bytes = [] {
+    std::vector<ValueBytes> list;
+    static const PlantState probe;
+    const auto* base = reinterpret_cast<const unsigned char*>(&probe);
+    const auto add = [&](const auto& value) {
+      using T = std::decay_t<decltype(value)>;
+      if constexpr (IsArray<T>::value) {
+        if constexpr (kNumeric<typename T::value_type>) {
+          for (std::size_t i = 1; i < value.size(); ++i)
+            list.push_back(
+                {static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(&value[i]) - base),
+                 sizeof(value[i])});
+        }
+      } else if constexpr (kNumeric<T>) {
+        list.push_back(
+            {static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(&value) - base), sizeof value});
+      }
+    };
+    probe.ForEachField([&](const char*, const auto& value) { add(value); });
+    return list;
+  }();
+  return bytes;
+}
+
+// Whether `size` bytes at `a` and `b` differ; a whole block is compared a word at a time, inline.
+inline bool BlockDiffers(const unsigned char* a, const unsigned char* b, std::size_t size) {
+  if (size != 128) return std::memcmp(a, b, size) != 0;
+  std::uint64_t differ = 0;
+  for (int i = 0; i < 16; ++i) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + 8 * i, 8);
+    std::memcpy(&y, b + 8 * i, 8);
+    differ |= x ^ y;
+  }
+  return differ != 0;
+}
+
+// Whether one value's bytes differ (2 for an Int16, 8 for a double, 16 for a Number), inline.
+inline bool ValueDiffers(const unsigned char* a, const unsigned char* b, std::size_t size) {
+  std::uint64_t x = 0, y = 0;
+  if (size == 2) {
+    std::uint16_t u, v;
+    std::memcpy(&u, a, 2);
+    std::memcpy(&v, b, 2);
+    return u != v;
+  }
+  std::memcpy(&x, a, 8);
+  std::memcpy(&y, b, 8);
+  if (x != y || size == 8) return x != y;
+  return std::memcmp(a + 8, b + 8, size - 8) != 0;
 }
 
 std::string DefaultDescription(const Input& input) {
@@ -71,6 +139,7 @@ Recorder::Recorder(Sim& sim, InputDescriber describe)
     : sim_(&sim),
       describe_(describe != nullptr ? describe : &DefaultDescription),
       runs_(AllChannels().size()) {
+  BuildBlocks();
   // What the alarm list holds already is not news.
   WatchAlarms(false, false);
   tickToken_ = sim.tickCompleted.Add([this] {
@@ -122,6 +191,51 @@ void Recorder::WatchAlarms(bool markNew, bool runStarted) {
   alarmTop_ = lines.empty() ? std::string() : lines.front();
 }
 
+void Recorder::BuildBlocks() {
+  // Spans of the record that hold numeric values (padding between them included), cut into blocks of
+  // kBlockBytes, each with the channels whose bytes it overlaps.
+  const std::vector<ValueBytes>& bytes = ChannelBytes();
+  std::vector<std::size_t> order(bytes.size());
+  for (std::size_t c = 0; c < order.size(); ++c) order[c] = c;
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return bytes[a].offset < bytes[b].offset; });
+  std::size_t end = 0;
+  for (std::size_t c : order) {
+    const ValueBytes& v = bytes[c];
+    // Bytes between two values (a text's) are compared too when that costs less than a span of its own.
+    if (spans_.empty() || v.offset > end + 8) spans_.push_back({v.offset, 0, blocks_.size(), blocks_.size()});
+    Span& span = spans_.back();
+    end = std::max(end, v.offset + v.size);
+    span.size = end - span.offset;
+  }
+  for (Span& span : spans_) {
+    span.firstBlock = blocks_.size();
+    for (std::size_t at = span.offset; at < span.offset + span.size; at += kBlockBytes)
+      blocks_.push_back({at, std::min(kBlockBytes, span.offset + span.size - at), {}});
+    span.endBlock = blocks_.size();
+    for (std::size_t c : order) {
+      const ValueBytes& v = bytes[c];
+      if (v.offset >= span.offset + span.size || v.offset + v.size <= span.offset) continue;
+      for (std::size_t b = span.firstBlock; b < span.endBlock; ++b) {
+        if (v.offset < blocks_[b].offset + blocks_[b].size && v.offset + v.size > blocks_[b].offset)
+          blocks_[b].channels.push_back({static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(v.offset),
+                                         static_cast<std::uint32_t>(v.size)});
+      }
+    }
+  }
+  previous_.assign(sizeof(PlantState), 0);
+}
+
+void Recorder::Record(std::size_t channel, const PlantState& state, std::uint32_t sample) {
+  const Channel& ch = AllChannels()[channel];
+  const double value = PlantFields()[ch.field].read(state, ch.element);
+  Runs& runs = runs_[channel];
+  if (runs.value.empty() || !SameBits(runs.value.back(), value)) {
+    runs.start.push_back(sample);
+    runs.value.push_back(value);
+  }
+}
+
 void Recorder::Sample(const PlantState& state, double time) {
   if (!times_.empty() && time <= times_.back()) Truncate(time);
   if (!times_.empty() && time - times_.front() > kMaxSeconds) {
@@ -130,14 +244,21 @@ void Recorder::Sample(const PlantState& state, double time) {
   }
   const auto sample = static_cast<std::uint32_t>(times_.size());
   times_.push_back(time);
-  const std::vector<Channel>& all = AllChannels();
-  const auto fields = PlantFields();
-  for (std::size_t c = 0; c < all.size(); ++c) {
-    const double value = fields[all[c].field].read(state, all[c].element);
-    Runs& runs = runs_[c];
-    if (runs.value.empty() || !SameBits(runs.value.back(), value)) {
-      runs.start.push_back(sample);
-      runs.value.push_back(value);
+  const auto* now = reinterpret_cast<const unsigned char*>(&state);
+  if (fullScan_) {
+    // Every channel against its last run, and the bytes remembered.
+    for (std::size_t c = 0; c < runs_.size(); ++c) Record(c, state, sample);
+    for (const Span& span : spans_) std::memcpy(&previous_[span.offset], now + span.offset, span.size);
+    fullScan_ = false;
+  } else {
+    // Only the channels whose bytes changed since the last sample are read: in a steady run, a few.
+    for (const Block& block : blocks_) {
+      if (!BlockDiffers(&previous_[block.offset], now + block.offset, block.size)) continue;
+      for (const Block::Value& value : block.channels) {
+        if (ValueDiffers(&previous_[value.offset], now + value.offset, value.size))
+          Record(value.channel, state, sample);
+      }
+      std::memcpy(&previous_[block.offset], now + block.offset, block.size);
     }
   }
   ++revision_;
@@ -155,6 +276,7 @@ void Recorder::Truncate(double time) {
       runs.value.resize(kept);
     }
     full_ = false;
+    fullScan_ = true;
   }
   const double last = times_.empty() ? -kUnbounded : times_.back();
   const auto firstDropped = std::upper_bound(markers_.begin(), markers_.end(), last,

@@ -7,6 +7,10 @@
 // markers: each new alarm line, each operator input, the start of each run, and what the owner marks
 // (malfunctions).
 //
+// Sampling: the bytes of the record where its numeric values lie are compared with those of the last
+// sample, a block at a time, and only the channels of a changed block are read; so a tick in which few
+// values change costs little more than one comparison of those bytes.
+//
 // Storage: a channel is a list of runs (the sample where a value starts, the value), so a value that
 // does not change costs nothing per tick, and one that changes every tick 12 bytes. Values are compared
 // bit for bit and returned exactly as the plant record held them.
@@ -132,6 +136,22 @@ class Recorder {
     std::vector<std::uint32_t> start;  // sample index where each run starts, ascending, first 0
     std::vector<double> value;
   };
+  // A stretch of the record's bytes holding numeric values, and a block of one.
+  static constexpr std::size_t kBlockBytes = 128;
+  struct Span {
+    std::size_t offset, size;
+    std::size_t firstBlock, endBlock;
+  };
+  struct Block {
+    std::size_t offset, size;
+    // The channels whose bytes overlap the block, with their bytes.
+    struct Value {
+      std::uint32_t channel, offset, size;
+    };
+    std::vector<Value> channels;
+  };
+  void BuildBlocks();
+  void Record(std::size_t channel, const PlantState& state, std::uint32_t sample);
   // Index of the run holding `sample` in `runs`.
   static std::size_t RunOf(const Runs& runs, std::size_t sample);
   void WatchAlarms(bool markNew, bool runStarted);
@@ -144,6 +164,11 @@ class Recorder {
   std::vector<Runs> runs_;  // one per channel
   std::vector<Marker> markers_;
   bool full_ = false;
+  // The record's bytes at the last sample, where numeric values lie; a full scan reads every channel.
+  std::vector<unsigned char> previous_;
+  std::vector<Span> spans_;
+  std::vector<Block> blocks_;
+  bool fullScan_ = true;
   std::uint64_t revision_ = 0;
   // The alarm list as last seen: its generation and length.
   std::uint64_t alarmGeneration_ = 0;

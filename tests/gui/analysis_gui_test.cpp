@@ -85,6 +85,9 @@ class AnalysisGuiTest : public QObject {
     QCOMPARE(analysis.trendWindows().size(), 2u);
     TrendWindow* trend = analysis.trendWindows().front();
     QVERIFY(trend->isVisible());
+    // The second window starts with the next preset's pens.
+    QCOMPARE(analysis.trendWindows()[1]->pens().front(), ChannelOf("RPVPressure"));
+    trend->ApplyPreset("Vessel");
 
     trend->ApplyPreset("Reactor");
     QCOMPARE(trend->pens().size(), 4u);
@@ -160,6 +163,10 @@ class AnalysisGuiTest : public QObject {
     RunMore(c, 3);
     TrendWindow* trend = c.analysis().OpenTrend();
     QVERIFY(trend != nullptr);
+    // The first window starts with the Reactor preset.
+    QCOMPARE(trend->pens().size(), 4u);
+    QCOMPARE(trend->pens()[0], ChannelOf("ReactorPower"));
+    trend->ClearPens();
     auto* search = trend->findChild<QLineEdit*>(QStringLiteral("oxaTrendSearch"));
     auto* picker = trend->findChild<QListWidget*>(QStringLiteral("oxaTrendPicker"));
     QVERIFY(search != nullptr && picker != nullptr);
