@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -15,6 +16,18 @@
 #include "ui/trend_window.h"
 
 namespace oxa::ui {
+
+namespace {
+
+// Makes `window` a window of `owner`'s, which window managers keep above it, before it is mapped.
+void BelongTo(QWidget* window, QWidget* owner) {
+  if (owner == nullptr) return;
+  window->setParent(owner, Qt::Window);
+  window->winId();
+  window->windowHandle()->setTransientParent(owner->windowHandle());
+}
+
+}  // namespace
 
 Analysis::Analysis(Sim& sim, double startTimeOfDay, QObject* parent)
     : QObject(parent),
@@ -77,9 +90,7 @@ TrendWindow* Analysis::OpenTrend() {
                 trends_.end());
   auto* trend = new TrendWindow(*recorder_, startTimeOfDay_);
   // Belongs to the panel, so that the window manager keeps it above it.
-  if (owner_) {
-    trend->setParent(owner_, Qt::Window);
-  }
+  BelongTo(trend, owner_);
   trend->move(trend->pos() + QPoint(30, 30) * static_cast<int>(trends_.size()));
   // A new window starts with a preset's pens, the next preset for each window open: Reactor, then Vessel...
   const std::vector<TrendPreset>& presets = TrendPresets();
@@ -93,7 +104,7 @@ FlowMapWindow* Analysis::OpenMap() {
   if (!AnalysisWindowsAllowed(sim_)) return nullptr;
   if (!map_) {
     map_ = new FlowMapWindow(*recorder_);
-    if (owner_) map_->setParent(owner_, Qt::Window);
+    BelongTo(map_, owner_);
   }
   map_->show();
   map_->raise();

@@ -271,8 +271,9 @@ TrendWindow::TrendWindow(const Recorder& recorder, double startTimeOfDay, QWidge
 TrendWindow::~TrendWindow() = default;
 
 qint64 TrendWindow::AxisMsOf(double time) const {
-  static const QDateTime day(QDate(2000, 1, 3), QTime(0, 0));
-  return day.toMSecsSinceEpoch() + static_cast<qint64>(std::llround((startTimeOfDay_ + time) * 1000.0));
+  // Local midnight of a fixed day, worked out once: the conversion reads the time zone each time.
+  static const qint64 midnight = QDateTime(QDate(2000, 1, 3), QTime(0, 0)).toMSecsSinceEpoch();
+  return midnight + static_cast<qint64>(std::llround((startTimeOfDay_ + time) * 1000.0));
 }
 
 double TrendWindow::TimeOfAxisMs(double ms) const {
@@ -282,16 +283,22 @@ double TrendWindow::TimeOfAxisMs(double ms) const {
 void TrendWindow::ShowPicker(const QString& filter) {
   picker_->clear();
   const std::vector<Channel>& all = recorder_.channels();
-  for (std::size_t c = 0; c < all.size(); ++c) {
+  const auto offer = [&](std::size_t c) {
     const QString panel = Text(PanelNameOf(all[c].info().name, all[c].element));
     const QString unit = Text(all[c].info().unit);
     const QString trace = Text(all[c].name);
-    const QString line = panel == trace
-                             ? trace + QStringLiteral(" (") + unit + QStringLiteral(")")
-                             : panel + QStringLiteral(" (") + unit + QStringLiteral(") - ") + trace;
-    if (!filter.isEmpty() && !line.contains(filter, Qt::CaseInsensitive)) continue;
+    const QString line = panel == trace ? trace + QStringLiteral(" (") + unit + QStringLiteral(")")
+                                        : panel + QStringLiteral(" (") + unit + QStringLiteral(") - ") + trace;
+    if (!filter.isEmpty() && !line.contains(filter, Qt::CaseInsensitive)) return;
     auto* item = new QListWidgetItem(line, picker_);
     item->setData(Qt::UserRole, static_cast<qulonglong>(c));
+  };
+  // The values the panel names first, in the catalog's order; then every other value of the record.
+  for (const TrendValueInfo& info : TrendCatalog()) {
+    if (const auto channel = Recorder::FindChannel(info.field)) offer(*channel);
+  }
+  for (std::size_t c = 0; c < all.size(); ++c) {
+    if (FindTrendValue(all[c].info().name) == nullptr) offer(c);
   }
 }
 
