@@ -2,9 +2,13 @@
 //
 //   oxa [--ic N [--slot K]] [--data DIR] [--speed X] [--script FILE] [--instructor]
 //   oxa --screenshot DIR [--ic N] [--ticks T] [--script FILE] [--size WxH]
+//   oxa --report SCRIPT OUT.pdf [--start] [--ic N [--slot K]] [--lesson L [--step S]] [--objective O]
+//   [--ticks T]
+//       [--page a4|letter] [--data DIR]
 //
 // The second form runs on the virtual clock to tick T, saves a PNG of every shown window into DIR and
-// exits: how the README's pictures and the visual checks are made.
+// exits: how the README's pictures and the visual checks are made. The third plays an oxa-sim script on
+// the virtual clock with the recorder on and writes the run's debrief report, without a window.
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
@@ -18,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -25,6 +30,7 @@
 #include "core/user_data.h"
 #include "script/script_player.h"
 #include "ui/controller.h"
+#include "ui/debrief_report.h"
 #include "ui/help_viewer.h"
 #include "ui/mirror_window.h"
 
@@ -35,6 +41,9 @@ constexpr int kUsageError = 2;
 constexpr const char* kUsage =
     "Usage: oxa [--ic N [--slot K]] [--data DIR] [--speed X] [--script FILE] [--instructor]\n"
     "       oxa --screenshot DIR [--ic N] [--ticks T] [--script FILE] [--size WxH]\n"
+    "       oxa --report SCRIPT OUT.pdf [--start] [--ic N [--slot K]] [--lesson L [--step S]]\n"
+    "                                   [--objective O]\n"
+    "                                   [--ticks T] [--page a4|letter] [--data DIR]\n"
     "OXA, a BWR nuclear plant training simulator.\n"
     "\n"
     "  --ic N             start initial condition N (1..7) directly, without the menus\n"
@@ -46,6 +55,13 @@ constexpr const char* kUsage =
     "  --screenshot DIR   run on the virtual clock, save every shown window into DIR, exit\n"
     "  --ticks T          ticks to run before the screenshot (default 10)\n"
     "  --size WxH         screen size for the screenshot (default 1024x768)\n"
+    "  --report SCRIPT OUT.pdf\n"
+    "                     play SCRIPT as oxa-sim does and write the run's debrief report to OUT.pdf\n"
+    "  --start            with --report: the script starts at the title screen, as oxa-sim --start\n"
+    "  --lesson L, --step S, --objective O\n"
+    "                     the run of the report, as oxa-sim takes them\n"
+    "  --ticks T          with --report: ticks to run (default: two minutes past the last action)\n"
+    "  --page a4|letter   the report's paper (default a4)\n"
     "  -h, --help         show this help\n"
     "  -v, --version      show the version\n";
 
@@ -86,8 +102,8 @@ enum class Parsed { Run, Exit, Error };
 // that take one, -h/--help and -v/--version. An unknown option, a missing value or an argument that is
 // no option is an error, with a message.
 Parsed ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& error) {
-  static const char* const kWithValue[] = {"ic",     "slot",       "data",  "speed",
-                                           "script", "screenshot", "ticks", "size"};
+  static const char* const kWithValue[] = {"ic",    "slot", "data",   "speed", "script",    "screenshot",
+                                           "ticks", "size", "lesson", "step",  "objective", "page"};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "-h" || arg == "--help") {
@@ -101,6 +117,20 @@ Parsed ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& e
     if (!arg.starts_with("--")) {
       error = "unexpected argument '" + arg + "' (options start with --; see --help)";
       return Parsed::Error;
+    }
+    if (arg == "--start") {
+      line.values["start"] = "";
+      continue;
+    }
+    if (arg == "--report") {
+      // Two values: the script and the report.
+      if (i + 2 >= argc) {
+        error = "--report needs a script and an output file";
+        return Parsed::Error;
+      }
+      line.values["report"] = argv[++i];
+      line.values["report-out"] = argv[++i];
+      continue;
     }
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
@@ -138,9 +168,61 @@ bool SavePng(const QImage& image, const std::filesystem::path& path) {
   return static_cast<bool>(out);
 }
 
+// oxa --report: the debrief of a script's run, headless.
+int Report(const CommandLine& line, const char* argv0, int ic, int slot) {
+  oxa::ui::ReportRequest request;
+  request.script = std::filesystem::path(line.Value("report"));
+  request.out = std::filesystem::path(line.Value("report-out"));
+  request.ic = line.Has("ic") ? ic : 6;  // as oxa-sim: 100 percent power unless told
+  request.start = line.Has("start");
+  if (slot != 0) request.slot = slot;
+  request.dataDir = line.Has("data") ? std::filesystem::path(line.Value("data"))
+                                     : oxa::DefaultDataDir(oxa::ExecutablePath(argv0));
+  const struct {
+    const char* name;
+    long low, high;
+    std::optional<int>* into;
+  } runOptions[] = {{"lesson", 1, 9, &request.lesson},
+                    {"step", 0, 999, &request.step},
+                    {"objective", 1, 5, &request.objective}};
+  for (const auto& option : runOptions) {
+    if (!line.Has(option.name)) continue;
+    const auto value = ParseWhole(line.Value(option.name), option.low, option.high);
+    if (!value) {
+      return Fail(std::string("--") + option.name + " must be " + std::to_string(option.low) + " to " +
+                  std::to_string(option.high));
+    }
+    *option.into = static_cast<int>(*value);
+  }
+  if (line.Has("ticks")) {
+    const auto value = ParseWhole(line.Value("ticks"), 1, 8 * 3600);
+    if (!value) return Fail("--ticks must be 1 to 28800");
+    request.ticks = *value;
+  }
+  if (line.Has("page")) {
+    const std::string page = line.Value("page");
+    if (page != "a4" && page != "letter") return Fail("--page must be a4 or letter");
+    request.page = page == "letter" ? QPageSize::Letter : QPageSize::A4;
+  }
+  for (const char* guiOnly : {"speed", "script", "screenshot", "size"}) {
+    if (line.Has(guiOnly)) return Fail(std::string("--") + guiOnly + " does not go with --report");
+  }
+  const oxa::Status written = oxa::ui::MakeReportFromScript(request);
+  if (!written.ok) {
+    std::fprintf(stderr, "oxa: %s\n", written.message.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The report is made without a window: no display is needed.
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--report" && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("OXA"));
   QCoreApplication::setApplicationName(QStringLiteral("oxa"));
@@ -176,6 +258,11 @@ int main(int argc, char** argv) {
     speed = QString::fromStdString(line.Value("speed")).toDouble(&ok);
     // Written so that NaN fails it.
     if (!ok || !(*speed >= 0.25 && *speed <= 50)) return Fail("--speed must be 0.25 to 50");
+  }
+
+  if (line.Has("report")) return Report(line, argv[0], ic, slot);
+  for (const char* reportOnly : {"lesson", "step", "objective", "page", "start"}) {
+    if (line.Has(reportOnly)) return Fail(std::string("--") + reportOnly + " goes with --report");
   }
 
   oxa::ui::Controller::Options options;

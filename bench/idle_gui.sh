@@ -59,6 +59,7 @@ measure 50
 # pressure RUN scrams; from then on each turn posts a line or two), at 50x, from a custom IC whose list
 # oxa-sim filled the same way. A program that falls behind its clock works without pause (100% of a
 # core); one that keeps the speed the panel shows sleeps between ticks.
+# Then IC 6 at 50x with two trend windows and the live map open.
 alarm_list() {
   local fill=21000 ticks=$(((seconds + 5) * 50))
   local data script pid cpu0 cpu1 lines rss
@@ -89,3 +90,31 @@ alarm_list() {
              l, 100 * (b - a) / t, t, rss / 1024 }'
 }
 alarm_list
+
+# Two trend windows and the live map at 50x: each redraws at most four times a second, reading the
+# recorder one bucket a pixel column.
+analysis_windows() {
+  local pid cpu0 cpu1 rss panel
+  "$oxa" --ic 6 --speed 50 >/dev/null 2>&1 &
+  pid=$!
+  until panel=$(xdotool search --onlyvisible --name "OXA NUCLEAR PLANT SIMULATOR" 2>/dev/null | head -1) &&
+    [ -n "$panel" ]; do sleep 0.01; done
+  sleep 1
+  # Ctrl+T twice and Ctrl+M on the panel: its Simulator menu's shortcuts.
+  xdotool windowfocus --sync "$panel" key ctrl+t
+  xdotool windowfocus --sync "$panel" key ctrl+t
+  xdotool windowfocus --sync "$panel" key ctrl+m
+  sleep 2
+  local windows
+  windows=$(xdotool search --onlyvisible --name "OXA Trend|OXA Power-to-Flow Map" 2>/dev/null | wc -l)
+  cpu0=$(cpu_seconds $pid)
+  sleep "$seconds"
+  cpu1=$(cpu_seconds $pid)
+  rss=$(awk '/VmRSS/ { print $2 }' "/proc/$pid/status")
+  kill $pid
+  wait $pid 2>/dev/null || true
+  awk -v w="$windows" -v a="$cpu0" -v b="$cpu1" -v t="$seconds" -v rss="$rss" \
+    'BEGIN { printf "50x with %d trend and map windows open: CPU %.2f%% of one core over %d s, RSS %.1f MB\n",
+             w, 100 * (b - a) / t, t, rss / 1024 }'
+}
+analysis_windows

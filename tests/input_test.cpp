@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,24 @@ TEST(Observers, EveryListenerInOrderAndChangesDuringANotificationTakeEffectAfter
   observers.Notify(2);
   EXPECT_EQ(calls,
             (std::vector<std::string>{"first 1", "second 1", "third 1", "first 2", "third 2", "added 2"}));
+}
+
+// A listener removed from inside a notification that a later listener ends by throwing is gone once the
+// exception has left: the next notification neither calls it nor keeps it.
+TEST(Observers, ARemovalSurvivesAListenerThatThrows) {
+  Observers<> observers;
+  int calls = 0;
+  Observers<>::Token removed = 0;
+  removed = observers.Add([&] {
+    ++calls;
+    observers.Remove(removed);
+  });
+  const Observers<>::Token thrower = observers.Add([] { throw std::runtime_error("model failed"); });
+  EXPECT_THROW(observers.Notify(), std::runtime_error);
+  observers.Remove(thrower);
+  observers.Notify();
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(observers.Empty());
 }
 
 }  // namespace

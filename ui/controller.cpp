@@ -32,6 +32,7 @@
 #include "script/instructor.h"
 #include "script/script_player.h"
 #include "training/tutorial.h"
+#include "ui/analysis.h"
 #include "ui/annunciator.h"
 #include "ui/desktop_probe.h"
 #include "ui/help_viewer.h"
@@ -102,6 +103,7 @@ Controller::Controller(Options options) : options_(std::move(options)) {
   sim_->dataDir = options_.dataDir;
   sim_->userDir = options_.userDir;
   sim_->programDir = options_.programDir;
+  analysis_ = std::make_unique<Analysis>(*sim_, start);
   annunciator_ = std::make_unique<Annunciator>();
   // Settings of the user's: the alarm tone muted or not, the maker's web address. The speed is not
   // remembered: every start is at 1x, so that nobody finds the plant racing without knowing why.
@@ -556,6 +558,7 @@ void Controller::InstallTimeControls(MirrorWindow* panel) {
     annunciator_->SetMuted(on);
     Settings()->setValue(QStringLiteral("sound/muted"), on);
   });
+  analysis_->InstallMenu(timeMenu_, panel);
   // The speed and FROZEN beside QUIT, so that an instructor sees at a glance that time is not real.
   timeStatus_ = new QLabel;
   timeStatus_->setObjectName(QStringLiteral("oxaTimeStatus"));
@@ -682,6 +685,7 @@ std::string Controller::PressMenuButton(const std::string& control) {
 }
 
 void Controller::UpdateTimeControls() {
+  analysis_->Update();
   // An examination is timed: while an objective runs the plant runs at 1x and cannot be frozen.
   if (realClock_ != nullptr && timeLocked() && (realClock_->Paused() || realClock_->Speed() != 1.0)) {
     realClock_->SetPaused(false);

@@ -46,6 +46,7 @@ struct ScriptAction;
 
 namespace oxa::ui {
 
+class Analysis;
 class Annunciator;
 class DesktopProbe;
 class HelpViewer;
@@ -118,6 +119,8 @@ class Controller final : public QObject, public Host {
   // The program's own PDF viewer, once a document has needed it.
   PdfViewer* pdfViewer() const { return pdfViewer_.get(); }
   Annunciator& annunciator() { return *annunciator_; }
+  // The recorder, the trend and map windows and the debrief.
+  Analysis& analysis() { return *analysis_; }
   const std::vector<QPointer<QMessageBox>>& messageBoxes() const { return messageBoxes_; }
   QRect screen() const;
 
@@ -241,6 +244,7 @@ class Controller final : public QObject, public Host {
   QLabel* timeStatus_ = nullptr;
   QString timeStatusShown_;              // what the label shows, so that it is restyled only on a change
   std::unique_ptr<DesktopProbe> probe_;  // the desktop test's view of the windows; usually none
+  std::unique_ptr<Analysis> analysis_;   // after sim_: its recorder listens to the simulator
 };
 
 }  // namespace oxa::ui

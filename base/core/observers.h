@@ -21,51 +21,66 @@ class Observers {
   using Token = std::size_t;
 
   Token Add(Handler handler) {
-    entries_.push_back({++lastToken_, std::make_shared<Handler>(std::move(handler))});
+    entries_.push_back({++lastToken_, std::make_unique<Handler>(std::move(handler)), false});
     return lastToken_;
   }
   void Remove(Token token) {
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-      if (it->token == token) {
+      if (it->token != token || it->removed) continue;
+      if (depth_ > 0) {
+        // Called from a listener: the entry goes once every notification has returned, so that the
+        // handler running now stays alive.
+        it->removed = true;
+        pendingErase_ = true;
+      } else {
         entries_.erase(it);
-        return;
       }
-    }
-  }
-  bool Empty() const { return entries_.empty(); }
-
-  void Notify(Args... args) const {
-    // By token, not by position: a listener may change the list while it runs.
-    const std::size_t count = entries_.size();
-    if (count == 0) return;
-    if (count == 1) {
-      const std::shared_ptr<Handler> only = entries_.front().handler;  // kept alive while it runs
-      (*only)(args...);
       return;
     }
+  }
+  bool Empty() const {
+    for (const Entry& entry : entries_) {
+      if (!entry.removed) return false;
+    }
+    return true;
+  }
+
+  void Notify(Args... args) const {
+    // Listeners added meanwhile have later tokens and sit after `last`; removed ones are skipped. By
+    // index: a listener may add one, which can move the entries (not the handlers).
     const Token last = lastToken_;
-    Token done = 0;
-    for (;;) {
-      std::shared_ptr<Handler> next;
-      for (const Entry& entry : entries_) {
-        if (entry.token > done && entry.token <= last) {
-          next = entry.handler;
-          done = entry.token;
-          break;
-        }
-      }
-      if (!next) return;
-      (*next)(args...);
+    const Running running(*this);
+    for (std::size_t i = 0; i < entries_.size() && entries_[i].token <= last; ++i) {
+      if (entries_[i].removed) continue;
+      Handler& handler = *entries_[i].handler;
+      handler(args...);
     }
   }
 
  private:
+  // One notification running, also when a listener throws: the last one to return erases the entries
+  // removed meanwhile.
+  struct Running {
+    explicit Running(const Observers& o) : observers(o) { ++observers.depth_; }
+    ~Running() {
+      if (--observers.depth_ == 0 && observers.pendingErase_) {
+        observers.pendingErase_ = false;
+        std::erase_if(observers.entries_, [](const Entry& entry) { return entry.removed; });
+      }
+    }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+    const Observers& observers;
+  };
   struct Entry {
     Token token;
-    std::shared_ptr<Handler> handler;
+    std::unique_ptr<Handler> handler;
+    bool removed;
   };
-  std::vector<Entry> entries_;  // in token order
+  mutable std::vector<Entry> entries_;  // in token order
   Token lastToken_ = 0;
+  mutable int depth_ = 0;  // notifications running
+  mutable bool pendingErase_ = false;
 };
 
 // Removes a listener when it goes out of scope.

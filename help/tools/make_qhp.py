@@ -50,7 +50,7 @@ CONTENTS = [
     ("Lessons", [
         "Tutorial.htm", "Startup Criticality.htm", "Startup Heatup.htm", "Startup Turbine Startup.htm",
         "Transients.htm", "Accidents.htm"]),
-    ("Menus", ["IC.htm", "Custom.htm"]),
+    ("Menus", ["IC.htm", "Custom.htm", "Trends and Debrief.htm"]),
     ("Instructor", ["Instructor Station.htm", "Malfunctions.htm"]),
     ("Certification", [
         "Certification.htm", "Button Simulator Exam.htm", "Button Written Exam.htm",
@@ -181,6 +181,8 @@ KEYWORDS = {
     "Malfunctions.htm": ["malfunctions", "malfunction library", "failures, inserted", "instrument failures",
                          "malfunction triggers", "clearing a malfunction", "ATWS", "FW03",
                          "feedwater controller failure", "generator breaker trip, malfunction"],
+    "Trends and Debrief.htm": ["trend window", "trends", "pens", "power-to-flow map, live", "operating point",
+                               "debrief report", "CSV export", "Ctrl+T", "Ctrl+M"],
     "Custom.htm": ["custom IC", "Save As New IC", "CUSTOM IC SELECTION", "snapshot", "LOAD IC", "DELETE IC"],
     "Certification.htm": ["certification", "STUDENT LOGIN", "REGISTER", "REACTOR OPERATOR CERTIFICATION",
                           "CLEAR ALL EXAM DATA"],

@@ -10,6 +10,7 @@ int RunDesktopProbeGuiTests(int argc, char** argv);
 int RunListWidgetGuiTests(int argc, char** argv);
 int RunSessionGuiTests(int argc, char** argv);
 int RunInstructorGuiTests(int argc, char** argv);
+int RunAnalysisGuiTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -23,5 +24,6 @@ int main(int argc, char** argv) {
   failed += RunListWidgetGuiTests(argc, argv) != 0 ? 1 : 0;
   failed += RunSessionGuiTests(argc, argv) != 0 ? 1 : 0;
   failed += RunInstructorGuiTests(argc, argv) != 0 ? 1 : 0;
+  failed += RunAnalysisGuiTests(argc, argv) != 0 ? 1 : 0;
   return failed;
 }
