@@ -154,8 +154,11 @@ Recorder::Recorder(Sim& sim, InputDescriber describe)
     WatchAlarms(true, runStarted);
     Sample(sim_->state, now);
   });
-  inputToken_ = sim.inputDispatched.Add(
-      [this](const Input& input) { Mark(sim_->scheduler.Now(), MarkerKind::Action, describe_(input)); });
+  inputToken_ = sim.inputDispatched.Add([this](const Input& input) {
+    // The instructor's malfunctions are marked as such; everything else is the operator's action.
+    const bool instructor = input.kind == InputKind::Malfunction || input.kind == InputKind::Clear;
+    Mark(sim_->scheduler.Now(), instructor ? MarkerKind::Malfunction : MarkerKind::Action, describe_(input));
+  });
 }
 
 Recorder::~Recorder() {

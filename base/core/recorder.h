@@ -40,7 +40,7 @@ class Sim;
 enum class MarkerKind : std::uint8_t {
   Alarm,        // a line added to the alarm list; the text is the line
   Action,       // an input of the operator's; the text says what was done
-  Malfunction,  // marked by the instructor station
+  Malfunction,  // the instructor inserted or cleared a malfunction; the text is the script line's words
   Run,          // a run started; the text names its initial condition
 };
 
