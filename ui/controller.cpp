@@ -604,8 +604,9 @@ std::span<const double> Controller::Speeds() {
 void Controller::StartSession(SessionHeader header) {
   header.clockSeconds = clock_->StartTimeOfDay();
   header.date = TodayText(*sim_);
-  if (instructor_) instructor_->hide();
+  // The window stays open: it reads the controller's station anew on every refresh.
   station_ = std::make_unique<InstructorStation>(*sim_, std::move(header));
+  if (instructor_ && instructor_->isVisible()) instructor_->Refresh();
 }
 
 void Controller::OpenInstructor() {
@@ -676,7 +677,9 @@ std::string Controller::SaveSession(const std::string& path) {
 }
 
 std::string Controller::PressMenuButton(const std::string& control) {
-  if (!sim_->view["frmInit"].visible) return "Go back to the main menu first (EXIT SIMULATOR on the panel).";
+  const Control* menu = sim_->view.Find("frmInit");
+  if (menu == nullptr || !menu->visible)
+    return "Go back to the main menu first (EXIT SIMULATOR on the panel).";
   oxa::Input input;
   input.kind = InputKind::Click;
   input.control = control;

@@ -26,7 +26,7 @@ struct LayerHooks {
   void (*loadScoreScreen)(Sim&);
   // The malfunction library: inserts the malfunction a script line's words give ("FW01 at 120") or
   // clears one by its identifier; the text of what was wrong, empty when it was done.
-  std::string (*insertMalfunction)(Sim&, std::string_view spec);
+  std::string (*insertMalfunction)(Sim&, std::string_view words);
   std::string (*clearMalfunction)(Sim&, std::string_view id);
 };
 
