@@ -287,8 +287,9 @@ void TrendWindow::ShowPicker(const QString& filter) {
     const QString panel = Text(PanelNameOf(all[c].info().name, all[c].element));
     const QString unit = Text(all[c].info().unit);
     const QString trace = Text(all[c].name);
-    const QString line = panel == trace ? trace + QStringLiteral(" (") + unit + QStringLiteral(")")
-                                        : panel + QStringLiteral(" (") + unit + QStringLiteral(") - ") + trace;
+    const QString line = panel == trace
+                             ? trace + QStringLiteral(" (") + unit + QStringLiteral(")")
+                             : panel + QStringLiteral(" (") + unit + QStringLiteral(") - ") + trace;
     if (!filter.isEmpty() && !line.contains(filter, Qt::CaseInsensitive)) return;
     auto* item = new QListWidgetItem(line, picker_);
     item->setData(Qt::UserRole, static_cast<qulonglong>(c));
