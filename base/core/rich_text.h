@@ -39,6 +39,9 @@ constexpr std::size_t MaxRichTextHtmlBytes(std::size_t rtfBytes) {
 // Fonts are not carried over: the view's font is used, in the page's sizes.
 Status RtfToHtml(std::string_view rtf, std::string& html);
 
+// `text` with the characters that mean markup in HTML (& < > ") written as character references.
+std::string EscapeHtml(std::string_view text);
+
 // The page file `name` in `dir`: the exact file when it exists, else the one entry of `dir` whose name
 // matches `name` ignoring ASCII case (the first in byte order when several do), else `dir` / `name`,
 // so that a note about a missing file names the file that was asked for. Pages are named in the

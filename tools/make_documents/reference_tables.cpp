@@ -31,6 +31,7 @@
 #include "core/malfunctions.h"
 #include "core/plant_parameters.h"
 #include "core/plant_state.h"
+#include "core/rich_text.h"
 #include "core/scheduler.h"
 #include "core/sim.h"
 #include "plant/protection.h"
@@ -43,26 +44,7 @@ using oxa::PlantState;
 const auto& kSet = kPlant.protection;
 
 std::string Escape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
+  return oxa::EscapeHtml(text);
 }
 
 // A number as the manual prints it: whole numbers without a point, others with up to 4 significant

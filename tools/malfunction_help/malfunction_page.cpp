@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/malfunctions.h"
+#include "core/rich_text.h"
 
 namespace oxa {
 
@@ -52,27 +53,7 @@ void AppendCategory(std::string& html, std::string_view category,
 }  // namespace
 
 std::string HtmlEscaped(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
+  return EscapeHtml(text);
 }
 
 std::string MalfunctionLibraryHtml() {
