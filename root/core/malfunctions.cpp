@@ -424,17 +424,16 @@ void Fire(Sim& sim, const MalfunctionDefinition& d, InsertedMalfunction& m) {
     case A::InstrumentAsIs: {
       SenseInstruments(s);
       // Held at what it reads now.
-      const PlantState before = s;
       double reading = 0;
       switch (InstrumentOf(d)) {
         case kSRMInstrument:
-          reading = before.SensedSRMCountRate;
+          reading = s.SensedSRMCountRate;
           break;
         case kIRMInstrument:
-          reading = before.SensedIRMReading;
+          reading = s.SensedIRMReading;
           break;
         case kAPRMInstrument:
-          reading = before.SensedAPRMPower;
+          reading = s.SensedAPRMPower;
           break;
         default:
           break;
