@@ -22,11 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!status.message.starts_with("script line ")) std::abort();
     return 0;
   }
-  static const std::set<std::string> kVerbs = {"click", "press", "release", "right", "select",
-                                               "type",  "post",  "answer",  "choose"};
   int lastLine = 0;
   for (const oxa::ScriptAction& action : actions) {
-    if (action.tick < 0 || action.line <= lastLine || !kVerbs.count(action.verb)) std::abort();
+    if (action.tick < 0 || action.line <= lastLine || !oxa::IsScriptVerb(action.verb)) std::abort();
     if (action.delaySeconds && (!std::isfinite(*action.delaySeconds) || *action.delaySeconds < 0 ||
                                 *action.delaySeconds > oxa::kMaxScriptDelaySeconds)) {
       std::abort();

@@ -26,13 +26,6 @@ namespace {
 const char* const kVerbs[] = {"click",  "press", "release", "up",    "right",       "select", "type",
                               "choose", "post",  "answer",  "close", "malfunction", "clear"};
 
-bool KnownVerb(const std::string& verb) {
-  for (const char* v : kVerbs) {
-    if (verb == v) return true;
-  }
-  return false;
-}
-
 std::string Qualify(const std::string& target) {
   return target.find('.') == std::string::npos ? "frmPanel." + target : target;
 }
@@ -164,6 +157,13 @@ bool ParseWhen(const std::string& when, ScriptAction& action, std::string& probl
 
 }  // namespace
 
+bool IsScriptVerb(std::string_view verb) {
+  for (const char* v : kVerbs) {
+    if (verb == v) return true;
+  }
+  return false;
+}
+
 Status ParseScriptText(std::string_view text, std::vector<ScriptAction>& out) {
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   int number = 0;
@@ -182,7 +182,7 @@ Status ParseScriptText(std::string_view text, std::vector<ScriptAction>& out) {
       if (!problem.empty()) return Status::Error(where + "'" + when + "' " + problem);
       return Status::Error(where + "'" + when + "' is not a tick (N or N+seconds)");
     }
-    if (!(words >> action.verb) || !KnownVerb(action.verb)) {
+    if (!(words >> action.verb) || !IsScriptVerb(action.verb)) {
       return Status::Error(where + "unknown verb '" + action.verb + "'");
     }
     std::string target;

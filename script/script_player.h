@@ -63,6 +63,9 @@ std::string NoTickMessage(double limitSeconds);
 
 // Parses a script; an unknown verb, an unknown control, words after a target (except for `type`) or a
 // malformed line give an error naming the line.
+// True for the verbs listed above; the parser refuses a line with any other.
+bool IsScriptVerb(std::string_view verb);
+
 Status ParseScript(std::istream& in, std::vector<ScriptAction>& out);
 Status ParseScriptText(std::string_view text, std::vector<ScriptAction>& out);
 Status ParseScriptFile(const std::filesystem::path& path, std::vector<ScriptAction>& out);
