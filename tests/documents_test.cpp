@@ -792,6 +792,33 @@ TEST(HelpManualPages, OneForEveryChapterFromTheSameSources) {
   }
 }
 
+// Every help topic a chapter names is a page of the help, one the program itself can open.
+TEST(HelpManualPages, EveryHelpTopicTheManualNamesExists) {
+  std::set<std::string> topics;
+  std::istringstream list(ReadFile(kSourceDir / "help/tools/topics.txt"));
+  for (std::string line; std::getline(list, line);) {
+    if (!line.empty() && line[0] != '#') topics.insert(line);
+  }
+  ASSERT_GT(topics.size(), 50u);
+  const std::regex link(R"re(href="help:([^"]*)")re");
+  int named = 0;
+  for (const auto& entry : fs::directory_iterator(kSourceDir / "docs/manual")) {
+    if (entry.path().extension() != ".html") continue;
+    const std::string text = ReadFile(entry.path());
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), link); it != std::sregex_iterator(); ++it) {
+      const std::string topic = (*it)[1];
+      EXPECT_TRUE(topics.count(topic)) << entry.path().filename() << " names the help topic " << topic;
+      EXPECT_TRUE(fs::exists(kSourceDir / "help/html" / topic)) << topic;
+      ++named;
+    }
+  }
+  EXPECT_GE(named, 30);
+  // In the help, the name is a link to the topic's page.
+  EXPECT_NE(
+      ReadFile(kDocumentsWork / "help" / "Manual Chapter 3.htm").find(R"(<a href="Label SRM.htm">SRM</a>)"),
+      std::string::npos);
+}
+
 TEST(OperatingMap, HasATitleBlockAndMarksTheHighestRodLine) {
   const std::string text = ReadingText("Map.pdf");
   EXPECT_TRUE(std::regex_search(text, std::regex(R"(REVISION \d+\.\d+\.\d+)"))) << text;

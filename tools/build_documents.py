@@ -13,7 +13,8 @@ table may not exist yet (a marked place is left instead). --figures holds the pi
 The manual gets a title page, a contents page whose entries carry page numbers (CSS target-counter), the
 chapters, and an index of every <dfn> term and every section, with page numbers. Headings become PDF
 bookmarks. The same assembled chapters are also written one page per chapter into WORK/help, as the
-help's manual pages ("Manual Chapter N.htm").
+help's manual pages ("Manual Chapter N.htm"), with pages.txt listing them in order, a page and its title
+(separated by a tab) a line.
 
 Writes OUT/OXA Simulator Manual.pdf, OUT/Getting Started.pdf and OUT/Rod Sequence.pdf, each through a
 temporary file and a rename. Exit status 0 when all were written. Standard library only.
@@ -36,6 +37,13 @@ INCLUDE = re.compile(r"<!--\s*include(-optional)?:\s*([\w.-]+)\s*-->")
 HEADING = re.compile(r"<(h[1-3])(\s[^>]*)?>(.*?)</\1>", re.S)
 DFN = re.compile(r"<dfn(\s[^>]*)?>(.*?)</dfn>", re.S)
 TAG = re.compile(r"<[^>]+>")
+# A help topic named in a chapter: <a href="help:Label SRM.htm">SRM</a>.
+HELP_LINK = re.compile(r'<a href="help:([^"<>]+)">(.*?)</a>', re.S)
+# A figure: <figure id="ID"><img .../><figcaption>...</figcaption></figure>.
+FIGURE = re.compile(r'<figure id="([^"]*)">\s*(<img [^>]*>)\s*<figcaption>(.*?)</figcaption>\s*</figure>', re.S)
+HELP_SCREEN_WIDTH = 640  # pixels; the help window's page is some 700 pixels wide on a 1024x768 screen
+# A reference to a chapter in running text (never inside a tag or a link).
+CHAPTER_REFERENCE = re.compile(r"\bchapter (\d+)\b(?![^<]*</a>)(?![^<>]*>)")
 
 
 def slug(text, used):
@@ -168,10 +176,30 @@ def typeset(weasyprint, html_path, pdf_path):
     part.replace(pdf_path)
 
 
+def help_figure(match):
+    anchor, image, caption = match.group(1), match.group(2), match.group(3).strip()
+    if 'class="screen"' in image:
+        image = image.replace("<img ", f'<img width="{HELP_SCREEN_WIDTH}" ', 1)
+    return (f'<a name="{anchor}"></a><p align="center">{image}</p>\n'
+            f'<p align="center"><i>{caption}</i></p>')
+
+
+def print_text(text):
+    """The printed form of a chapter: a named help topic is plain text on paper."""
+    return HELP_LINK.sub(lambda m: m.group(2), text)
+
+
 def help_page(template, title, body):
     """A help page of the manual: the help's own page template around a chapter."""
     # Figures and tables keep their markup; print-only parts are dropped.
     body = re.sub(r'<a class="page" href="#[^"]*"></a>', "", body)
+    # A named help topic is a link to its page, which sits in the same folder of the help.
+    body = HELP_LINK.sub(lambda m: f'<a href="{m.group(1)}">{m.group(2)}</a>', body)
+    # The help browser knows no <figure>: a picture gets a paragraph of its own, centred, with its caption
+    # in italics below it; a screen picture is drawn at the width of a help page.
+    body = FIGURE.sub(help_figure, body)
+    # "chapter N" in the running text leads to that chapter's page.
+    body = CHAPTER_REFERENCE.sub(lambda m: f'<a href="Manual Chapter {m.group(1)}.htm">{m.group(0)}</a>', body)
     return template.replace("@BODY@", body).replace("<title></title>", f"<title>{html.escape(title)}</title>")
 
 
@@ -206,7 +234,7 @@ def main(argv):
         chapters.append((path, headings[first][2] if len(headings) > first else path.stem, text))
     title_page = (source / "title-page.html").read_text(encoding="utf-8")
     body = "\n".join([title_page, contents(headings)] +
-                     [f'<section class="chapter" id="file-{p.stem}">\n{t}\n</section>' for p, _, t in chapters] +
+                     [f'<section class="chapter" id="file-{p.stem}">\n{print_text(t)}\n</section>' for p, _, t in chapters] +
                      [index(headings, terms)])
     manual_html = work / "manual.html"
     manual_html.write_text(fill(template, "OXA Simulator Manual", "manual", body), encoding="utf-8")
@@ -229,10 +257,15 @@ def main(argv):
     help_dir.mkdir(exist_ok=True)
     shutil.copytree(figures, help_dir / "figures", dirs_exist_ok=True)
     help_template = (source / "help-template.htm").read_text(encoding="utf-8")
+    listing = []
     for path, heading, text in chapters:
         number = re.match(r"Chapter (\d+)", plain(heading))
         name = f"Manual Chapter {number.group(1)}.htm" if number else f"Manual {plain(heading)}.htm"
         (help_dir / name).write_text(help_page(help_template, plain(heading), text), encoding="utf-8")
+        listing.append(f"{name}\t{plain(heading)}\n")
+    # The pages in the manual's order with their titles, for the help's contents; written last, so that
+    # its presence means every page is there.
+    (help_dir / "pages.txt").write_text("".join(listing), encoding="utf-8")
     return 0
 
 

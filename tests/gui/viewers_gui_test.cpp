@@ -6,7 +6,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QHelpIndexWidget>
+#include <QImage>
 #include <QLineEdit>
 #include <QPageSize>
 #include <QPainter>
@@ -40,6 +42,8 @@ namespace {
 
 const QString kHelpFile = QStringLiteral(OXA_GUI_DATA_DIR "/OXA HTML.qch");
 const QString kHelpPages = QStringLiteral(OXA_GUI_HELP_PAGES_DIR);
+// The manual's help pages as the document build wrote them, with pages.txt listing them.
+const QString kManualHelpPages = QStringLiteral(OXA_GUI_MANUAL_HELP_DIR);
 
 const QRect kScreen1024(0, 0, 1024, 768);
 const QRect kScreen1920(0, 0, 1920, 1080);
@@ -461,6 +465,58 @@ class ViewersGuiTest : public QObject {
     }
     QVERIFY2(tables >= 10, "too few pages with tables to look at");
     QVERIFY2(split.isEmpty(), qPrintable(split.join(QStringLiteral(", "))));
+  }
+
+  // The manual is in the help: each of its pages opens, every link on it leads to a page of the help
+  // and every picture on it is in the help file and can be drawn (the diagrams are SVG).
+  void helpHoldsTheManualWithItsLinksAndPictures() {
+    QFile listing(kManualHelpPages + QStringLiteral("/pages.txt"));
+    QVERIFY2(listing.open(QIODevice::ReadOnly), qPrintable(listing.fileName()));
+    QStringList pages;
+    for (const QByteArray& line : listing.readAll().split('\n')) {
+      if (!line.isEmpty()) pages << QString::fromUtf8(line.left(line.indexOf('\t')));
+    }
+    QVERIFY(pages.size() >= 10);
+    HelpFixture fixture;
+    HelpViewer& help = *fixture.viewer;
+    QVERIFY(help.ready());
+    int links = 0;
+    int topicLinks = 0;
+    int pictures = 0;
+    for (const QString& page : pages) {
+      help.ShowTopic(page, QStringLiteral("Main"), kScreen1024);
+      const QUrl url = help.currentPage();
+      QVERIFY2(url.toString().endsWith(u'/' + page), qPrintable(page));
+      QTextDocument* document = help.browser()->document();
+      QVERIFY2(document->toPlainText().size() > 500, qPrintable(page + QStringLiteral(" is nearly empty")));
+      for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+          const QTextCharFormat format = fragment.fragment().charFormat();
+          if (format.isAnchor() && !format.anchorHref().startsWith(u'#')) {
+            const QUrl target = url.resolved(QUrl(format.anchorHref()));
+            const QByteArray data =
+                help.browser()->loadResource(QTextDocument::HtmlResource, target).toByteArray();
+            QVERIFY2(!data.isEmpty(), qPrintable(page + QStringLiteral(" links to ") + format.anchorHref()));
+            ++links;
+            if (!format.anchorHref().startsWith(QStringLiteral("Manual "))) ++topicLinks;
+          }
+          if (format.isImageFormat()) {
+            const QString name = format.toImageFormat().name();
+            const QByteArray data = help.browser()
+                                        ->loadResource(QTextDocument::ImageResource, url.resolved(QUrl(name)))
+                                        .toByteArray();
+            QVERIFY2(!QImage::fromData(data).isNull(),
+                     qPrintable(page + QStringLiteral(" cannot draw ") + name));
+            ++pictures;
+          }
+        }
+      }
+    }
+    // The control panel's chapter alone names some thirty help topics; chapter 2 has four diagrams and
+    // chapter 3 the panel's picture.
+    QVERIFY2(topicLinks >= 30, qPrintable(QString::number(topicLinks)));
+    QVERIFY(links > topicLinks);
+    QVERIFY2(pictures >= 5, qPrintable(QString::number(pictures)));
   }
 };
 
