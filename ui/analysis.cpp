@@ -2,8 +2,10 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include "ui/debrief_report.h"
 #include "ui/flow_map_window.h"
 #include "ui/trend_window.h"
+#include "ui/viewer_placement.h"
 
 namespace oxa::ui {
 
@@ -22,9 +25,17 @@ namespace {
 // Makes `window` a window of `owner`'s, which window managers keep above it, before it is mapped.
 void BelongTo(QWidget* window, QWidget* owner) {
   if (owner == nullptr) return;
-  window->setParent(owner, Qt::Window);
+  window->setParent(owner, kOwnedWindowFlags);
   window->winId();
   window->windowHandle()->setTransientParent(owner->windowHandle());
+}
+
+// Puts a new analysis window at the top left of its owner's screen, moved by `offset`, shrunk to the
+// screen if it is larger, with its frame wholly on the screen.
+void PlaceOnOwnersScreen(QWidget* window, const QWidget* owner, QPoint offset) {
+  const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+  const QRect area = screen != nullptr ? screen->availableGeometry() : PrimaryScreenArea();
+  window->setGeometry(FitOnScreen(QRect(ClientArea(area).topLeft() + offset, window->size()), area));
 }
 
 }  // namespace
@@ -91,7 +102,7 @@ TrendWindow* Analysis::OpenTrend() {
   auto* trend = new TrendWindow(*recorder_, startTimeOfDay_);
   // Belongs to the panel, so that the window manager keeps it above it.
   BelongTo(trend, owner_);
-  trend->move(trend->pos() + QPoint(30, 30) * static_cast<int>(trends_.size()));
+  PlaceOnOwnersScreen(trend, owner_, QPoint(30, 30) * static_cast<int>(trends_.size()));
   // A new window starts with a preset's pens, the next preset for each window open: Reactor, then Vessel...
   const std::vector<TrendPreset>& presets = TrendPresets();
   trend->ApplyPreset(presets[trends_.size() % presets.size()].name);
@@ -105,6 +116,7 @@ FlowMapWindow* Analysis::OpenMap() {
   if (!map_) {
     map_ = new FlowMapWindow(*recorder_);
     BelongTo(map_, owner_);
+    PlaceOnOwnersScreen(map_, owner_, QPoint(0, 0));
   }
   map_->show();
   map_->raise();

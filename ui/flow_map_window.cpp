@@ -7,12 +7,14 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QScatterSeries>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <algorithm>
 
 #include "tools/make_documents/document_data.h"
+#include "ui/viewer_placement.h"
 
 namespace oxa::ui {
 
@@ -53,11 +55,14 @@ const documents::OperatingMap& FlowMapWindow::Map() {
 }
 
 FlowMapWindow::FlowMapWindow(const Recorder& recorder, QWidget* parent)
-    : QWidget(parent, Qt::Window), recorder_(recorder) {
+    : QWidget(parent, kOwnedWindowFlags), recorder_(recorder) {
   setObjectName(QStringLiteral("oxaFlowMapWindow"));
   setWindowTitle(QStringLiteral("OXA Power-to-Flow Map"));
   setAttribute(Qt::WA_DeleteOnClose);
   resize(760, 620);
+  // Ctrl+W closes it, as it closes the help and the PDF viewer.
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this), &QShortcut::activated, this,
+          &QWidget::close);
 
   chart_ = new QChart;
   chart_->setAnimationOptions(QChart::NoAnimation);

@@ -41,7 +41,7 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
 }
 
 HelpViewer::HelpViewer(const std::filesystem::path& helpFile, const std::filesystem::path& cacheDir)
-    : QWidget(nullptr, Qt::Window) {
+    : QWidget(nullptr, kOwnedWindowFlags) {
   setObjectName(QStringLiteral("oxaHelpViewer"));
   setWindowTitle(QStringLiteral("OXA Help"));
   // The collection lives in a folder of the user's, so an installed, read-only help file still works and

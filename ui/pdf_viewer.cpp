@@ -25,7 +25,7 @@ constexpr QSize kPreferredSize(900, 1000);
 }  // namespace
 
 PdfViewer::PdfViewer(QWidget* parent)
-    : QWidget(parent, Qt::Window), document_(new QPdfDocument(this)), view_(new QPdfView(this)) {
+    : QWidget(parent, kOwnedWindowFlags), document_(new QPdfDocument(this)), view_(new QPdfView(this)) {
   setObjectName(QStringLiteral("oxaPdfViewer"));
   view_->setObjectName(QStringLiteral("oxaPdfView"));
   view_->setDocument(document_);

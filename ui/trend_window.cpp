@@ -30,6 +30,7 @@
 
 #include "core/format.h"
 #include "core/trend_catalog.h"
+#include "ui/viewer_placement.h"
 
 namespace oxa::ui {
 
@@ -129,11 +130,14 @@ const std::vector<double>& TrendWindow::Spans() {
 }
 
 TrendWindow::TrendWindow(const Recorder& recorder, double startTimeOfDay, QWidget* parent)
-    : QWidget(parent, Qt::Window), recorder_(recorder), startTimeOfDay_(startTimeOfDay) {
+    : QWidget(parent, kOwnedWindowFlags), recorder_(recorder), startTimeOfDay_(startTimeOfDay) {
   setObjectName(QStringLiteral("oxaTrendWindow"));
   setWindowTitle(QStringLiteral("OXA Trend"));
   setAttribute(Qt::WA_DeleteOnClose);
   resize(960, 600);
+  // Ctrl+W closes it, as it closes the help and the PDF viewer.
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this), &QShortcut::activated, this,
+          &QWidget::close);
 
   // The chart: a time axis of the plant's time of day, one value axis on the first pen's scale.
   chart_ = new QChart;

@@ -6,8 +6,18 @@
 #include <QMargins>
 #include <QRect>
 #include <QSize>
+#include <Qt>
 
 namespace oxa::ui {
+
+// The flags of a window that belongs to another one (its transient parent) and must stay above it: the
+// help, the PDF viewer, the trend windows and the map. On X11 the window manager keeps a window above
+// another only through WM_TRANSIENT_FOR, which Qt writes for tool and dialog windows but not for plain
+// ones; a tool window with every title-bar button keeps its minimise, maximise and close commands and is
+// placed where the program puts it.
+inline constexpr Qt::WindowFlags kOwnedWindowFlags = Qt::Tool | Qt::CustomizeWindowHint |
+                                                     Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                     Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
 
 // Room for the frame around a client area (px): 8 at the sides and the bottom, 40 at the top.
 inline constexpr QMargins kFrameAllowance(8, 40, 8, 8);

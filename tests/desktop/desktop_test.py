@@ -406,6 +406,36 @@ class Desktop:
                                      f"{frames.get(under, 'another window')} ({hex(under)}), not over "
                                      f"{window}'s frame ({hex(expected)})")
 
+    def click_free(self, step, window):
+        """Clicks a place of `window` that shows none of its controls and no other window of the program,
+        as a person brings a window forward; checks that the pointer is over that window."""
+        probe = self.probe()
+        if window not in probe.windows or not self.viewable(window, probe):
+            self.fail(step, "route", f"cannot click {window}: the program does not show it")
+            return False
+        client = self.window_info(probe.windows[window][1])["rect"]
+        covered = [r for ref, r in probe.controls.items() if ref.split(".")[0] == window]
+        for other, (_, xid) in probe.windows.items():
+            if other != window and self.viewable(other, probe):
+                frame = self.window_info(self.frame_of(xid))
+                if frame:
+                    covered.append(frame["rect"])
+        # From the bottom right, where the panel keeps the least; 4 px from any edge of what is covered.
+        for y in range(min(client.y + client.h, self.height) - 5, max(client.y, 0) + 4, -3):
+            for x in range(min(client.x + client.w, self.width) - 5, max(client.x, 0) + 4, -6):
+                spot = Rect(x - 4, y - 4, 9, 9)
+                if not any(spot.overlap(r) for r in covered):
+                    self.x("xdotool", "mousemove", "--sync", str(x), str(y))
+                    under = self.frame_of(self.xd.pointer()[2])
+                    if under != self.frame_of(probe.windows[window][1]):
+                        self.fail(step, "input", f"the pointer at ({x},{y}), a free place of {window}, is over "
+                                                 f"another window ({hex(under)})")
+                    self.x("xdotool", "click", "1")
+                    time.sleep(0.5)  # let the window manager restack
+                    return True
+        self.fail(step, "route", f"{window} has no place free of its controls and the program's other windows")
+        return False
+
     def new_inputs(self, since):
         return self.probe().inputs[since:]
 
@@ -456,6 +486,8 @@ class Desktop:
                     self.fail(step, "input", f"the program received no typing in {ref} (it received: "
                                              f"{self.new_inputs(before) or 'nothing'})")
             return True
+        if verb == "click-free":
+            return self.click_free(step, action[1])
         if verb == "key":
             window, key = action[1], action[2]
             probe = self.probe()
