@@ -137,12 +137,16 @@ def contents(headings):
 
 
 def index(headings, terms):
-    entries = {}
-    for term, ident in terms:
-        entries.setdefault(term, []).append(ident)
-    for level, ident, text in headings:
-        if level == 2:
-            entries.setdefault(plain(text), []).append(ident)
+    # One entry for a term however it is capitalised ("Hold point", "hold point"), shown capitalised.
+    entries, shown = {}, {}
+    named = [(term, ident) for term, ident in terms]
+    named += [(plain(text), ident) for level, ident, text in headings if level == 2]
+    for term, ident in named:
+        folded = term.casefold()
+        entries.setdefault(folded, []).append(ident)
+        if folded not in shown or (term[:1].isupper() and not shown[folded][:1].isupper()):
+            shown[folded] = term
+    entries = {shown[folded]: idents for folded, idents in entries.items()}
     out = ['<section class="index"><h1 id="index">Index</h1>', '<ul class="index-list">']
     letter = ""
     def key(term):
