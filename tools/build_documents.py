@@ -237,9 +237,9 @@ def main(argv):
         text = mark_terms(text, used, terms)
         chapters.append((path, headings[first][2] if len(headings) > first else path.stem, text))
     title_page = (source / "title-page.html").read_text(encoding="utf-8")
-    body = "\n".join([title_page, contents(headings)] +
-                     [f'<section class="chapter" id="file-{p.stem}">\n{print_text(t)}\n</section>' for p, _, t in chapters] +
-                     [index(headings, terms)])
+    sections = [f'<section class="chapter" id="file-{p.stem}">\n{print_text(t)}\n</section>'
+                for p, _, t in chapters]
+    body = "\n".join([title_page, contents(headings)] + sections + [index(headings, terms)])
     manual_html = work / "manual.html"
     manual_html.write_text(fill(template, "OXA Simulator Manual", "manual", body), encoding="utf-8")
     typeset(args.weasyprint, manual_html, out / "OXA Simulator Manual.pdf")

@@ -13,8 +13,8 @@ namespace oxa::ui {
 // The flags of a window that belongs to another one (its transient parent) and must stay above it: the
 // help, the PDF viewer, the trend windows and the map. On X11 the window manager keeps a window above
 // another only through WM_TRANSIENT_FOR, which Qt writes for tool and dialog windows but not for plain
-// ones; a tool window with every title-bar button keeps its minimise, maximise and close commands and is
-// placed where the program puts it.
+// ones. A tool window is placed where the program puts it; it asks for every title-bar button, which
+// openbox and xfwm4 show (metacity shows only close on tool windows).
 inline constexpr Qt::WindowFlags kOwnedWindowFlags = Qt::Tool | Qt::CustomizeWindowHint |
                                                      Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                                      Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
