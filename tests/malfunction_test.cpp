@@ -374,6 +374,23 @@ TEST_P(MalfunctionSignature, GivesItsAlarmsAndReadings) {
 INSTANTIATE_TEST_SUITE_P(Library, MalfunctionSignature, ::testing::ValuesIn(kSignatures),
                          testing::CaseName());
 
+// After a load rejection the regulator opens the bypass valves; failed shut, they stay shut and say so:
+// BYPASS VALVES reads 0 and no BYPASS VALVE OPEN line comes in, while the demand is there all the same.
+TEST(MalfunctionBypassFailsClosed, ShowsTheValvesShutWhileTheRegulatorDemandsThem) {
+  for (const bool failed : {false, true}) {
+    SCOPED_TRACE(failed ? "bypass failed closed" : "bypass working");
+    RecordedRun run(6, 30, std::string(failed ? "4 malfunction TC03\n" : "") + "5 malfunction TC06\n",
+                    {"BypassDemand"});
+    ASSERT_TRUE(run.status.ok) << run.status.message;
+    double demand = 0;
+    for (const auto& [tick, value] : run.values.at("BypassDemand")) demand = std::max(demand, value);
+    EXPECT_GE(demand, 1);
+    const Lines posted = PostedLines(run.runner->sim());
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), "BYPASS VALVE OPEN") > 0, !failed)
+        << ::testing::PrintToString(posted);
+  }
+}
+
 TEST(MalfunctionLibrary, EveryMalfunctionHasASignatureCase) {
   std::set<std::string> tested;
   for (const Signature& c : kSignatures) tested.insert(std::string(c.name).substr(0, 4));

@@ -297,8 +297,9 @@ void EvaluateProtectionGroup(Sim& sim) {
     s.OutOfPhaseSynch = 0;
   }
 
-  // 31, 32. Bypass valve open; high water level.
-  Annunciate(sim, 31, s.BypassDemand >= 1, {"BYPASS VALVE OPEN    "}, {"BYPASS VALVE OPEN CLEAR    "});
+  // 31, 32. Bypass valve open (valves failed shut stay shut whatever the demand); high water level.
+  Annunciate(sim, 31, s.BypassDemand >= 1 && !sim.malfunctions.faults.bypassFailedClosed,
+             {"BYPASS VALVE OPEN    "}, {"BYPASS VALVE OPEN CLEAR    "});
   Annunciate(sim, 32, s.SensedRPVLevel > kSet.highWaterLevel, {"REACTOR HIGH WATER LEVEL    "},
              {"REACTOR HIGH WATER LEVEL CLEAR    "});
 

@@ -202,8 +202,8 @@ constexpr MalfunctionDefinition kLibrary[] = {
     {"TC03", "Steam and turbine", "Bypass valves fail closed", A::BypassFailsClosed, 0, kNoParameters, true,
      "The turbine bypass valves stay shut whatever the demand: steam the regulator sends to them has nowhere "
      "to go.",
-     "BYPASS VALVES 0 while the regulator demands them; off line or after a load rejection the pressure "
-     "rises toward the high-pressure scram.",
+     "BYPASS VALVES 0 and no BYPASS VALVE OPEN line while the regulator demands them; off line or after a "
+     "load rejection the pressure rises toward the high-pressure scram.",
      "Off line, reduce power until the pressure holds; on line, avoid a load rejection; scram if the "
      "pressure reaches the high-pressure alarm."},
     {"TC04", "Steam and turbine", "Bypass valves stuck open", A::BypassStuckOpen, 0, kTakesSeverity, false,
