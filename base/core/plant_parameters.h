@@ -206,8 +206,8 @@ struct PlantParameters {
     double runupSecondsPerRate = 0.05;   // s per step per unit of RunupRate
     int fastRate = 4;                    // RunupRate of FAST
     int slowRate = 8;                    // RunupRate of SLOW
-    int minBypassToRoll = 8;             // steps (30 percent opening): fewer refuse the run-up
-    int minBypassFor900 = 3;             // steps (10 percent): fewer do nothing at 900 RPM
+    int minBypassToRoll = 8;             // steps (32 percent opening): fewer refuse the run-up
+    int minBypassFor900 = 3;             // steps (12 percent): fewer do nothing at 900 RPM
     double turningGearSpeed = 3;         // rpm, the coast-down ends here
     double coastDownRate = 37;           // rpm per tick after a trip
     double restartMaxSpeed = 5;          // rpm, a tripped turbine takes a rate only at or below it
