@@ -792,6 +792,38 @@ TEST(HelpManualPages, OneForEveryChapterFromTheSameSources) {
   }
 }
 
+// What print.css adds on paper is written out in the help: a label before each hold point, caution and
+// note on OXA (the help browser draws no generated content), and rules around every table.
+TEST(HelpManualPages, SpellOutTheLabelsAndRuleTheTables) {
+  const auto count = [](const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  int labels = 0;
+  for (int n = 1; n <= 9; ++n) {
+    const std::string source = [&] {
+      for (const auto& entry : fs::directory_iterator(kSourceDir / "docs/manual")) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("0" + std::to_string(n) + "-")) return ReadFile(entry.path());
+      }
+      return std::string();
+    }();
+    const std::string page =
+        ReadFile(kDocumentsWork / "help" / ("Manual Chapter " + std::to_string(n) + ".htm"));
+    for (const auto& [kind, label] :
+         {std::pair{"hold", "HOLD POINT"}, std::pair{"caution", "CAUTION"}, std::pair{"differs", "IN OXA"}}) {
+      const int marked = count(source, std::string("<p class=\"") + kind + "\">");
+      EXPECT_EQ(count(page, std::string("<p class=\"") + kind + "\"><b><font color=\"#"), marked)
+          << "chapter " << n << ", " << kind;
+      EXPECT_GE(count(page, label), marked) << "chapter " << n;
+      labels += marked;
+    }
+    EXPECT_EQ(count(page, "<table"), count(page, R"(<table class="data" border="1")")) << "chapter " << n;
+  }
+  EXPECT_GE(labels, 8);
+}
+
 // Every help topic a chapter names is a page of the help, one the program itself can open.
 TEST(HelpManualPages, EveryHelpTopicTheManualNamesExists) {
   std::set<std::string> topics;

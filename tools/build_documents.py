@@ -41,6 +41,10 @@ TAG = re.compile(r"<[^>]+>")
 HELP_LINK = re.compile(r'<a href="help:([^"<>]+)">(.*?)</a>', re.S)
 # A figure: <figure id="ID"><img .../><figcaption>...</figcaption></figure>.
 FIGURE = re.compile(r'<figure id="([^"]*)">\s*(<img [^>]*>)\s*<figcaption>(.*?)</figcaption>\s*</figure>', re.S)
+TABLE = re.compile(r"<table(\s[^>]*)?>")
+# Paragraphs that print.css labels: the label and its colour.
+LABELS = {"hold": ("HOLD POINT", "#c00000"), "caution": ("CAUTION", "#a05000"), "differs": ("IN OXA", "#204060")}
+LABELLED = re.compile(r'<p class="(hold|caution|differs)">')
 HELP_SCREEN_WIDTH = 640  # pixels; the help window's page is some 700 pixels wide on a 1024x768 screen
 # A reference to a chapter in running text (never inside a tag or a link).
 CHAPTER_REFERENCE = re.compile(r"\bchapter (\d+)\b(?![^<]*</a>)(?![^<>]*>)")
@@ -202,6 +206,12 @@ def help_page(template, title, body):
     # The help browser knows no <figure>: a picture gets a paragraph of its own, centred, with its caption
     # in italics below it; a screen picture is drawn at the width of a help page.
     body = FIGURE.sub(help_figure, body)
+    # The labels that print.css puts before hold points, cautions and notes on OXA, written out, since the
+    # help browser draws no generated content.
+    body = LABELLED.sub(lambda m: f'{m.group(0)}<b><font color="{LABELS[m.group(1)][1]}">'
+                                  f'{LABELS[m.group(1)][0]}</font></b> ', body)
+    # Tables take the help's own data-table style, ruled as on paper.
+    body = TABLE.sub('<table class="data" border="1" cellspacing="0" cellpadding="3">', body)
     # "chapter N" in the running text leads to that chapter's page.
     body = CHAPTER_REFERENCE.sub(lambda m: f'<a href="Manual Chapter {m.group(1)}.htm">{m.group(0)}</a>', body)
     return template.replace("@BODY@", body).replace("<title></title>", f"<title>{html.escape(title)}</title>")
