@@ -2,15 +2,19 @@
 
 #include <QAction>
 #include <QPainter>
+#include <QPdfBookmarkModel>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
 #include <QPdfView>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSplitter>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 #include "ui/viewer_placement.h"
 
@@ -22,10 +26,16 @@ constexpr double kMinZoom = 0.25;
 constexpr double kMaxZoom = 5.0;
 // A letter page at a readable size with the tool bar (px); smaller where the screen is smaller.
 constexpr QSize kPreferredSize(900, 1000);
+// The outline's width beside the pages (px).
+constexpr int kOutlineWidth = 220;
 }  // namespace
 
 PdfViewer::PdfViewer(QWidget* parent)
-    : QWidget(parent, kOwnedWindowFlags), document_(new QPdfDocument(this)), view_(new QPdfView(this)) {
+    : QWidget(parent, kOwnedWindowFlags),
+      document_(new QPdfDocument(this)),
+      view_(new QPdfView(this)),
+      bookmarks_(new QPdfBookmarkModel(this)),
+      outline_(new QTreeWidget(this)) {
   setObjectName(QStringLiteral("oxaPdfViewer"));
   view_->setObjectName(QStringLiteral("oxaPdfView"));
   view_->setDocument(document_);
@@ -68,17 +78,53 @@ PdfViewer::PdfViewer(QWidget* parent)
   tools->addSeparator();
   add(QStringLiteral("Close"), "oxaPdfClose",
       {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}, &PdfViewer::close);
+  // The outline: a click (or Enter) on a bookmark jumps to its page, which Back returns from.
+  bookmarks_->setDocument(document_);
+  outline_->setObjectName(QStringLiteral("oxaPdfOutline"));
+  outline_->setHeaderHidden(true);
+  outline_->setColumnCount(1);
+  const auto jump = [this](QTreeWidgetItem* item) {
+    if (item == nullptr) return;
+    view_->pageNavigator()->jump(item->data(0, Qt::UserRole).toInt(), QPointF(),
+                                 view_->pageNavigator()->currentZoom());
+  };
+  connect(outline_, &QTreeWidget::itemClicked, this, jump);
+  connect(outline_, &QTreeWidget::itemActivated, this, jump);
+  auto* split = new QSplitter(Qt::Horizontal, this);
+  split->setObjectName(QStringLiteral("oxaPdfSplit"));
+  split->addWidget(outline_);
+  split->addWidget(view_);
+  split->setStretchFactor(1, 1);
+  split->setSizes({kOutlineWidth, kPreferredSize.width() - kOutlineWidth});
+  outline_->hide();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(tools);
-  layout->addWidget(view_);
+  layout->addWidget(split);
   resize(kPreferredSize);
+}
+
+void PdfViewer::FillOutline() {
+  outline_->clear();
+  const std::function<void(const QModelIndex&, QTreeWidgetItem*)> add = [&](const QModelIndex& parent,
+                                                                            QTreeWidgetItem* into) {
+    for (int row = 0; row < bookmarks_->rowCount(parent); ++row) {
+      const QModelIndex index = bookmarks_->index(row, 0, parent);
+      auto* item = into != nullptr ? new QTreeWidgetItem(into) : new QTreeWidgetItem(outline_);
+      item->setText(0, index.data(int(QPdfBookmarkModel::Role::Title)).toString());
+      item->setData(0, Qt::UserRole, index.data(int(QPdfBookmarkModel::Role::Page)));
+      add(index, item);
+    }
+  };
+  add(QModelIndex(), nullptr);
+  outline_->setVisible(outline_->topLevelItemCount() > 0);
 }
 
 bool PdfViewer::Open(const QString& path, const QRect& screen) {
   if (document_->load(path) != QPdfDocument::Error::None) return false;
   path_ = path;
+  FillOutline();
   const QString title = document_->metaData(QPdfDocument::MetaDataField::Title).toString();
   setWindowTitle(title.isEmpty() ? path : title);
   FitWidth();
@@ -86,9 +132,10 @@ bool PdfViewer::Open(const QString& path, const QRect& screen) {
   view_->pageNavigator()->clear();
   back_->setEnabled(view_->pageNavigator()->backAvailable());  // clear() does not always signal
   forward_->setEnabled(view_->pageNavigator()->forwardAvailable());
-  // As large as a page wants, as the screen allows, in the middle of the screen.
+  // As large as a page (and the outline beside it) wants, as the screen allows, in the middle of the screen.
   const QRect area = ClientArea(screen.isEmpty() ? PrimaryScreenArea() : screen);
-  QRect target(QPoint(0, 0), kPreferredSize.boundedTo(area.size()));
+  const QSize wanted = kPreferredSize + QSize(outline_->isHidden() ? 0 : kOutlineWidth, 0);
+  QRect target(QPoint(0, 0), wanted.boundedTo(area.size()));
   target.moveCenter(area.center());
   setGeometry(FitOnScreen(target, screen.isEmpty() ? PrimaryScreenArea() : screen));
   show();

@@ -9,9 +9,11 @@
 #include <QWidget>
 
 class QAction;
+class QPdfBookmarkModel;
 class QPdfDocument;
 class QPdfView;
 class QPrinter;
+class QTreeWidget;
 
 namespace oxa::ui {
 
@@ -25,6 +27,8 @@ class PdfViewer final : public QWidget {
   QString path() const { return path_; }
   QPdfDocument* document() const { return document_; }
   QPdfView* view() const { return view_; }
+  // The document's bookmarks beside the pages, each a jump to its page; hidden for a document without.
+  QTreeWidget* outline() const { return outline_; }
 
   // Zoom steps and fit to width; the print dialog, which prints when accepted.
   void ZoomIn();
@@ -39,8 +43,14 @@ class PdfViewer final : public QWidget {
   void PrintTo(QPrinter& printer) const;
 
  private:
+  // Fills the outline from the bookmarks of the document loaded.
+  void FillOutline();
+
+ private:
   QPdfDocument* document_;
   QPdfView* view_;
+  QPdfBookmarkModel* bookmarks_;
+  QTreeWidget* outline_;
   QString path_;
   QAction* back_ = nullptr;
   QAction* forward_ = nullptr;

@@ -26,6 +26,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextTable>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -200,6 +201,36 @@ class ViewersGuiTest : public QObject {
     help.Back();
     QVERIFY(showing("Label APRM.htm"));
     QVERIFY(help.isVisible());
+  }
+
+  // The manual's bookmarks stand beside its pages: a click on a chapter goes to its page, and Back returns.
+  // A document without bookmarks shows the pages alone.
+  void pdfOutlineJumpsToTheBookmarkedPage() {
+    PdfViewer pdf;
+    QVERIFY(pdf.Open(QStringLiteral(OXA_GUI_DOCUMENTS_DIR "/OXA Simulator Manual.pdf"), kScreen1024));
+    QTreeWidget* outline = pdf.outline();
+    QVERIFY(!outline->isHidden());
+    QTreeWidgetItem* chapter = nullptr;
+    for (int i = 0; i < outline->topLevelItemCount(); ++i) {
+      if (outline->topLevelItem(i)->text(0).startsWith(QStringLiteral("Chapter 4")))
+        chapter = outline->topLevelItem(i);
+    }
+    QVERIFY2(chapter != nullptr, "no bookmark for chapter 4");
+    QVERIFY(chapter->childCount() > 0);  // its sections below it
+    const int page = chapter->data(0, Qt::UserRole).toInt();
+    QVERIFY(page > 2);
+    QPdfPageNavigator* navigator = pdf.view()->pageNavigator();
+    QCOMPARE(navigator->currentPage(), 0);
+    outline->scrollToItem(chapter);
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualItemRect(chapter).center());
+    QCOMPARE(navigator->currentPage(), page);
+    pdf.Back();
+    QCOMPARE(navigator->currentPage(), 0);
+
+    QTemporaryDir dir;
+    QVERIFY(pdf.Open(WritePdf(dir, 2), kScreen1024));
+    QVERIFY(outline->isHidden());
+    QCOMPARE(outline->topLevelItemCount(), 0);
   }
 
   // Home goes to the first page; Back returns to the place it jumped from, Forward to the first page again.
