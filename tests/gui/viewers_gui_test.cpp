@@ -543,7 +543,7 @@ class ViewersGuiTest : public QObject {
         }
       }
     }
-    // The control panel's chapter alone names some thirty help topics; chapter 2 has four diagrams and
+    // The control panel's chapter alone names some forty help topics; chapter 2 has four diagrams and
     // chapter 3 the panel's picture.
     QVERIFY2(topicLinks >= 30, qPrintable(QString::number(topicLinks)));
     QVERIFY(links > topicLinks);
