@@ -128,6 +128,9 @@ struct PlantParameters {
     double maxLevel = 220;             // in, top of the wide range
     double offLineSteamFlowIndicationCap = 3.8;  // Mlb/hr, off line with the bypass beyond its capacity
     double feedFlowIndicationOffset = 0.3;       // Mlb/hr
+    double levelSetpointRaiseLimit = 220;        // in, RAISE refused above it: the set point tops out at 221
+    double levelSetpointLowerLimit = 160;   // in, LOWER refused below it: the set point bottoms out at 159
+    double feedPumpStartMinPressure = 300;  // psig, START refused below it
   };
 
   // Recirculation and core flow.

@@ -18,6 +18,7 @@
 #include "core/alarms.h"
 #include "core/format.h"
 #include "core/help_topics.h"
+#include "core/plant_parameters.h"
 #include "core/sim.h"
 #include "physics/instruments.h"
 #include "physics/recirc.h"
@@ -109,7 +110,7 @@ void LowerRecircFlow(Sim& sim) {
 // Level set point RAISE and LOWER, one inch a press: the set point stays within 159..221 inches.
 void RaiseLevelSetpoint(Sim& sim) {
   PlantState& s = sim.state;
-  if (s.LevelSetpoint > 220) return;
+  if (s.LevelSetpoint > kPlant.feedwater.levelSetpointRaiseLimit) return;
   sim.host.CloseHelp();
   s.LevelSetpoint = Add(s.LevelSetpoint, +1);
   SetCaption(sim, "frmPanel.lblLevelSetpoint", NumberText(s.LevelSetpoint));
@@ -117,7 +118,7 @@ void RaiseLevelSetpoint(Sim& sim) {
 
 void LowerLevelSetpoint(Sim& sim) {
   PlantState& s = sim.state;
-  if (s.LevelSetpoint < 160) return;
+  if (s.LevelSetpoint < kPlant.feedwater.levelSetpointLowerLimit) return;
   s.LevelSetLowerPressed = 1;
   s.LevelSetpoint = Add(s.LevelSetpoint, -1);
   SetCaption(sim, "frmPanel.lblLevelSetpoint", NumberText(s.LevelSetpoint));
@@ -128,7 +129,9 @@ void LowerLevelSetpoint(Sim& sim) {
 void StartFeedPump(Sim& sim) {
   PlantState& s = sim.state;
   const bool pumpTripDemo = s.TutorialStep == 611 || s.TutorialStep == 612;
-  if (pumpTripDemo || s.FeedPumpsRunning >= 2 || s.ScramActive == 1 || s.RPVPressure < 300) return;
+  if (pumpTripDemo || s.FeedPumpsRunning >= 2 || s.ScramActive == 1 ||
+      s.RPVPressure < kPlant.feedwater.feedPumpStartMinPressure)
+    return;
   s.FeedPumpsRunning = s.FeedPumpsRunning + 1;
   SetCaption(sim, "frmPanel.lblFeedPumps", std::to_string(static_cast<int>(s.FeedPumpsRunning)));
 }
