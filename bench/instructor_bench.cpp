@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "bench/steady_run.h"
 #include "cli/headless.h"
 #include "core/backtrack.h"
 #include "script/instructor.h"
@@ -17,13 +18,7 @@ namespace {
 
 constexpr long kEightHours = 8 * 3600;
 
-oxa::RunOptions SteadyIC6(long ticks) {
-  oxa::RunOptions options;
-  options.ic = 6;
-  options.ticks = ticks;
-  options.dataDir = "/nonexistent";
-  return options;
-}
+using oxa::bench::SteadyIC6;
 
 // The operator and the instructor every few minutes: a rod in and out, flow down and up, a malfunction
 // inserted and cleared.

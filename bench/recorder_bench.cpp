@@ -3,6 +3,7 @@
 // full power, tests/flows/lesson_then_feed_pump_trip.txt) recorded whole, its bytes as counters.
 #include <benchmark/benchmark.h>
 
+#include "bench/steady_run.h"
 #include "cli/headless.h"
 #include "core/host.h"
 #include "core/recorder.h"
@@ -10,13 +11,7 @@
 
 namespace {
 
-oxa::RunOptions SteadyIC6(long ticks) {
-  oxa::RunOptions options;
-  options.ic = 6;
-  options.ticks = ticks;
-  options.dataDir = "/nonexistent";
-  return options;
-}
+using oxa::bench::SteadyIC6;
 
 // As BM_SteadyIC6, with the recorder listening to every tick and input.
 void BM_SteadyIC6Recorded(benchmark::State& state) {

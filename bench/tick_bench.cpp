@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "bench/steady_run.h"
 #include "cli/headless.h"
 #include "core/checkpoint.h"
 #include "core/driver.h"
@@ -13,13 +14,7 @@
 
 namespace {
 
-oxa::RunOptions SteadyIC6(long ticks) {
-  oxa::RunOptions options;
-  options.ic = 6;
-  options.ticks = ticks;
-  options.dataDir = "/nonexistent";
-  return options;
-}
+using oxa::bench::SteadyIC6;
 
 void TicksPerSecond(benchmark::State& state, long ticksPerIteration) {
   const auto ticks = static_cast<double>(state.iterations() * ticksPerIteration);

@@ -28,9 +28,6 @@ std::vector<SequenceGroup> RodSequence() {
   return groups;
 }
 
-namespace {
-
-// Runs until `ticks` more ticks have completed, or the run ends.
 void RunTicks(Sim& sim, VirtualClock& clock, long ticks) {
   const long long target = sim.ticksCompleted + ticks;
   while (sim.ticksCompleted < target) {
@@ -40,6 +37,8 @@ void RunTicks(Sim& sim, VirtualClock& clock, long ticks) {
     clock.AdvanceTo(*next);
   }
 }
+
+namespace {
 
 // Presses a panel button as the user does.
 void Press(Sim& sim, const char* control) {

@@ -7,7 +7,15 @@
 #include <string>
 #include <vector>
 
+namespace oxa {
+class Sim;
+class VirtualClock;
+}  // namespace oxa
+
 namespace oxa::documents {
+
+// Runs `sim` on `clock` until `ticks` more ticks have completed, or the run ends.
+void RunTicks(Sim& sim, VirtualClock& clock, long ticks);
 
 // ---- Rod sequence checkoff sheet ----
 

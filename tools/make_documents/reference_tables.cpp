@@ -35,6 +35,7 @@
 #include "core/scheduler.h"
 #include "core/sim.h"
 #include "plant/protection.h"
+#include "tools/make_documents/document_data.h"
 
 namespace {
 
@@ -76,15 +77,7 @@ struct Plant {
     sim.state.ICNumber = static_cast<oxa::Int16>(ic);
     sim.scheduler.Spawn(oxa::StartInitialCondition(sim));
   }
-  void RunTicks(long ticks) {
-    const long long target = sim.ticksCompleted + ticks;
-    while (sim.ticksCompleted < target) {
-      sim.scheduler.RunReady();
-      const auto next = sim.scheduler.NextDeadline();
-      if (!next) return;
-      clock.AdvanceTo(*next);
-    }
-  }
+  void RunTicks(long ticks) { oxa::documents::RunTicks(sim, clock, ticks); }
   // The alarm list, top line first, without the time of day.
   std::vector<std::string> AlarmLines() {
     static const std::regex time(R"(\s*\d\d:\d\d:\d\d$)");
